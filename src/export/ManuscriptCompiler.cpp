@@ -1,0 +1,204 @@
+#include "ManuscriptCompiler.h"
+
+#include "core/DbHelpers.h"
+#include "core/ProjectItem.h"
+#include "core/ProjectItemDocument.h"
+#include "core/SettingsHelper.h"
+#include "core/StoreConstants.h"
+#include "dialogs/Fonts.h"
+#include "editors/QJTextAttachment.h"
+#include "editors/RichTextDocumentFormat.h"
+#include "editors/TextRuns.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFragment>
+
+namespace {
+
+RichTextDocumentFormat::LoadOptions storedSizes()
+{
+    RichTextDocumentFormat::LoadOptions options;
+    options.adjustFonts = false;
+    return options;
+}
+
+std::unique_ptr<QTextDocument> readable(RichTextDocumentFormat::LoadResult result)
+{
+    if (result.status != RichTextDocumentFormat::LoadStatus::Loaded)
+        return nullptr;
+    return std::move(result.document);
+}
+
+} // namespace
+
+ManuscriptCompiler::ManuscriptCompiler(ManagedObjectContext* context, const QString& projectId)
+    : m_context(context), m_projectId(projectId)
+{
+    m_headingFormat.setFont(Fonts::getDefaultFontWithSize(HeadingFontSize));
+    m_headingBlock.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    m_separatorFormat.setFont(Fonts::getDefaultFontWithSize(SeparatorFontSize));
+    m_separatorBlock.setAlignment(Qt::AlignHCenter);
+    m_bodyBlock.setAlignment(Qt::AlignLeading);
+}
+
+int ManuscriptCompiler::textCardCount(const QList<ProjectItem*>& items)
+{
+    int count = 0;
+    for (const ProjectItem* item : items)
+        count += item->itemType() == ProjectItemTypes::Story;
+    return count;
+}
+
+std::unique_ptr<QTextDocument> ManuscriptCompiler::doCompile(const QString& folderId)
+{
+    m_result = std::make_unique<QTextDocument>();
+    m_result->setDefaultFont(Fonts::getDefaultFontWithSize(TextRuns::BaseFontSize));
+    m_cursor = std::make_unique<QTextCursor>(m_result.get());
+    m_cursor->setBlockFormat(m_bodyBlock);
+    m_separator = SettingsHelper::getSceneSeparator(m_context, m_projectId);
+    m_includeBlankScenes = SettingsHelper::getIncludeBlankScenes(m_context, m_projectId);
+    m_visited = {folderId};
+    compileFolder(DbHelpers::getFolderItems(m_context, m_projectId, folderId));
+    m_cursor.reset();
+    return std::move(m_result);
+}
+
+void ManuscriptCompiler::compileFolder(const QList<ProjectItem*>& items)
+{
+    // Every Story card counts, blank or not: the separator goes after all but the folder's last one.
+    const int storyCount = textCardCount(items);
+    int running = 0;
+    for (ProjectItem* item : items) {
+        running += item->itemType() == ProjectItemTypes::Story;
+        compileItem(item, running < storyCount);
+    }
+}
+
+void ManuscriptCompiler::compileItem(ProjectItem* item, bool includeSeparator)
+{
+    if (item->itemType() == ProjectItemTypes::Folder) {
+        appendText(item->title() + QStringLiteral("\n\n"), m_headingFormat, m_headingBlock);
+        const QString folderId = item->uniqueIdentifier();
+        if (m_visited.contains(folderId))
+            return;
+        m_visited.insert(folderId);
+        compileFolder(DbHelpers::getFolderItems(m_context, m_projectId, folderId));
+        return;
+    }
+    // Sketch cards have no drawing reader yet; they add nothing.
+    if (item->itemType() == ProjectItemTypes::Story && item->itemFormat() != ProjectItemFormats::Sketch)
+        getRichText(item, includeSeparator);
+}
+
+std::unique_ptr<QTextDocument> ManuscriptCompiler::readCardText(ProjectItem* item) const
+{
+    std::unique_ptr<QTextDocument> text;
+    if (ProjectItemDocument* document = DbHelpers::getItemDocument(m_context, item->uniqueIdentifier())) {
+        const QByteArray content = document->content();
+        if (!content.isEmpty()) {
+            text = document->mimetype() == DocumentMimeTypes::Rtf
+                       ? readable(RichTextDocumentFormat::loadFromRTFData(content, storedSizes()))
+                       : readable(RichTextDocumentFormat::loadFrom(content, storedSizes()));
+        }
+    }
+    if (!text) {
+        const QByteArray content = item->content();
+        if (!content.isEmpty())
+            text = readable(RichTextDocumentFormat::loadFrom(content, storedSizes()));
+    }
+    return text;
+}
+
+void ManuscriptCompiler::getRichText(ProjectItem* item, bool includeSeparator)
+{
+    std::unique_ptr<QTextDocument> text = readCardText(item);
+    const bool blank = !text || text->toPlainText().trimmed().isEmpty();
+    if (blank && !m_includeBlankScenes)
+        return;
+    // A blank card that is included keeps what little it holds; a card with text loses its trailing blanks.
+    if (text) {
+        if (!blank)
+            trimTrailing(*text);
+        appendCard(*text);
+    }
+    appendSeparator(includeSeparator);
+}
+
+void ManuscriptCompiler::trimTrailing(QTextDocument& text)
+{
+    // The last character of a document is its closing paragraph separator, which is not text.
+    const int end = text.characterCount() - 1;
+    int keep = end;
+    while (keep > 0 && text.characterAt(keep - 1).isSpace())
+        --keep;
+    if (keep == end)
+        return;
+    QTextCursor cursor(&text);
+    cursor.setPosition(keep);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+void ManuscriptCompiler::adoptPictures(QTextDocument& card)
+{
+    struct Rename {
+        int position;
+        int length;
+        QTextImageFormat format;
+    };
+    QList<Rename> renames;
+    for (QTextBlock block = card.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            const QTextImageFormat old = fragment.charFormat().toImageFormat();
+            QTextImageFormat adopted = old;
+            // A new resource name in the manuscript for this card's image.
+            adopted.setName(QJTextAttachment(QJTextAttachment::fromFormat(old, card).image()).format(*m_result).name());
+            renames.append({fragment.position(), fragment.length(), adopted});
+        }
+    }
+    QTextCursor cursor(&card);
+    for (const Rename& rename : renames) {
+        cursor.setPosition(rename.position);
+        cursor.setPosition(rename.position + rename.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(rename.format);
+    }
+}
+
+void ManuscriptCompiler::appendCard(QTextDocument& card)
+{
+    adoptPictures(card);
+    const int start = m_cursor->position();
+    m_cursor->insertFragment(QTextDocumentFragment(&card));
+    // Every paragraph of the card takes the manuscript's body style.
+    QTextCursor range(m_result.get());
+    range.setPosition(start);
+    range.setPosition(m_cursor->position(), QTextCursor::KeepAnchor);
+    range.setBlockFormat(m_bodyBlock);
+}
+
+void ManuscriptCompiler::appendSeparator(bool includeSeparator)
+{
+    const QString separator = includeSeparator ? m_separator : QString();
+    appendText(QStringLiteral("\n\n%1\n\n").arg(separator), m_separatorFormat, m_separatorBlock);
+    m_cursor->setBlockFormat(m_bodyBlock);
+}
+
+void ManuscriptCompiler::appendText(const QString& text, const QTextCharFormat& charFormat,
+                                    const QTextBlockFormat& blockFormat)
+{
+    if (m_cursor->atBlockStart())
+        m_cursor->setBlockFormat(blockFormat);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            m_cursor->insertBlock(blockFormat, charFormat);
+        if (!lines.at(i).isEmpty())
+            m_cursor->insertText(lines.at(i), charFormat);
+    }
+}
