@@ -1,0 +1,463 @@
+#include "core/DbHelpersFixture.h"
+
+#include "ExternalTools.h"
+#include "TestWait.h"
+#include "core/DbHelpers.h"
+#include "core/ProjectSetting.h"
+#include "core/ProjectStat.h"
+#include "export/ArchiveManager.h"
+#include "platform/Alert.h"
+#include "platform/DocumentPicker.h"
+#include "platform/archive/AttributedStringArchive.h"
+#include "platform/ink/InkFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QWidget>
+
+#include <zip.h>
+#include <zlib.h>
+
+namespace {
+
+const QString ProjectId = QStringLiteral("SRC");
+
+QByteArray richBody(const QString& text)
+{
+    QTextDocument document;
+    document.setPlainText(text);
+    return AttributedStringArchive::encode(document);
+}
+
+// Raw deflate of data, for entries whose header the test writes itself.
+QByteArray rawDeflate(const QByteArray& data)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(int(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+struct Entry {
+    QString name;
+    QByteArray data;
+    // When set, the entry's header claims this size and its data is stored as given (already deflated).
+    std::optional<uLong> claimedSize;
+};
+
+void writeZip(const QString& path, const QList<Entry>& entries)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (const Entry& entry : entries) {
+        zip_fileinfo info{};
+        const bool raw = entry.claimedSize.has_value();
+        ASSERT_EQ(zipOpenNewFileInZip2(zip, entry.name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                       Z_DEFLATED, Z_DEFAULT_COMPRESSION, raw ? 1 : 0),
+                  ZIP_OK);
+        zipWriteInFileInZip(zip, entry.data.constData(), unsigned(entry.data.size()));
+        if (raw)
+            zipCloseFileInZipRaw(zip, *entry.claimedSize, 0);
+        else
+            zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+}
+
+const QByteArray ValidProject = "{\"projectTitle\": \"T\", \"uniqueIdentifier\": \"U\"}";
+const QByteArray ValidOpml = "<opml version=\"1.0\"><head/><body><outline text=\"Card\"/></body></opml>";
+
+} // namespace
+
+class ArchiveManagerTest : public DbHelpersFixture {
+protected:
+    void SetUp() override
+    {
+        Project* project = addProject(QStringLiteral("Novel"), 3);
+        project->setUniqueIdentifier(ProjectId);
+        project->setImage(QByteArray("\x89PNG cover", 10));
+        project->setLinkedPath(QStringLiteral("/some/where"));
+        project->setProjectType(2);
+        project->setProjectDate(QDateTime::fromMSecsSinceEpoch(1700000000500, Qt::UTC));
+        project->setLastModified(QDateTime::fromMSecsSinceEpoch(1710000000000, Qt::UTC));
+        save();
+    }
+
+    void TearDown() override
+    {
+        DocumentPicker::setChooser({});
+        DocumentPicker::setPickChooser({});
+        for (Alert* alert : Alert::presented())
+            alert->trigger(0);
+    }
+
+    void seed()
+    {
+        ProjectItem* folder = addFolder(ProjectId, ItemIds::Top, QStringLiteral("Part\none"), 1);
+        folder->setFolderType(ProjectFolderTypes::Folder);
+        folder->setSummary(QStringLiteral("folder summary"));
+        folder->setTag(QStringLiteral("done"));
+        folder->setNotes(QStringLiteral("n\r\n"));
+        folder->setItemFormat(ProjectItemFormats::Text);
+        folder->setWordCount(0);
+        folder->setCharCount(0);
+        addDocument(folder)->setContent(richBody(QString()));
+        const QString body = QStringLiteral("Rain fell on the roofs.\n\nShe ran home.");
+        ProjectItem* story = addItem(ProjectId, folder->uniqueIdentifier(), ProjectItemTypes::Story,
+                                     QStringLiteral("Opening \"quote\" & <tag>"), 1);
+        story->setFolderType(ProjectFolderTypes::Card);
+        story->setSummary(QStringLiteral("Rain."));
+        story->setSummaryImage(QByteArray("\x89PNGthumb", 9));
+        story->setTag(QStringLiteral("draft-3"));
+        story->setNotes(QStringLiteral("check\tthis"));
+        story->setItemFormat(ProjectItemFormats::Text);
+        story->setWordCount(8);
+        story->setCharCount(body.size());
+        addDocument(story)->setContent(richBody(body));
+        ProjectItem* rtf = addItem(ProjectId, ItemIds::Top, ProjectItemTypes::Location, QStringLiteral("Inn"), 2);
+        rtf->setFolderType(ProjectFolderTypes::Card);
+        rtf->setSummary(QStringLiteral("An inn"));
+        rtf->setWordCount(2);
+        rtf->setCharCount(6);
+        rtf->setItemFormat(ProjectItemFormats::Text);
+        rtf->setTag(QStringLiteral(""));
+        rtf->setNotes(QStringLiteral(""));
+        ProjectItemDocument* rtfBody = addDocument(rtf);
+        rtfBody->setContent("{\\rtf1\\ansi An inn}");
+        rtfBody->setMimetype(DocumentMimeTypes::Rtf);
+        ProjectItem* sketch = addItem(ProjectId, ItemIds::Top, ProjectItemTypes::Idea, QStringLiteral("Map"), 3);
+        sketch->setFolderType(ProjectFolderTypes::Card);
+        sketch->setItemFormat(ProjectItemFormats::Sketch);
+        sketch->setSummary(QStringLiteral("drawn"));
+        sketch->setTag(QStringLiteral(""));
+        sketch->setNotes(QStringLiteral(""));
+        sketch->setWordCount(0);
+        sketch->setCharCount(0);
+        ProjectItemDocument* drawing = addDocument(sketch);
+        drawing->setContent(QByteArray(InkFormat::Magic, sizeof(InkFormat::Magic)) + "strokes");
+        drawing->setMimetype(DocumentMimeTypes::Drawing);
+        for (const auto& [name, value] : {std::pair{QStringLiteral("WordTarget"), QStringLiteral("50000")},
+                                          std::pair{QStringLiteral("SceneSeparator"), QStringLiteral("* * *")}}) {
+            auto* setting = context()->insertNew<ProjectSetting>();
+            setting->setUniqueIdentifier(Uuid::uuidString());
+            setting->setProjectId(ProjectId);
+            setting->setName(name);
+            setting->setValue(value);
+        }
+        auto* stat = context()->insertNew<ProjectStat>();
+        stat->setUniqueIdentifier(Uuid::uuidString());
+        stat->setProjectId(ProjectId);
+        stat->setProjectItemId(story->uniqueIdentifier());
+        stat->setStartTime(QDateTime::fromMSecsSinceEpoch(1720000000250, Qt::UTC));
+        stat->setTime(600);
+        stat->setWordCount(-12);
+        save();
+    }
+
+    QString backup(const QString& name = QStringLiteral("Novel-Backup-Dec-7-2026.zip"))
+    {
+        const QString path = m_dir.filePath(name);
+        EXPECT_TRUE(ArchiveManager().performArchive(context(), ProjectId, QStringLiteral("Novel"), path));
+        return path;
+    }
+
+    qint64 projectCount() { return context()->count(Project::fetchRequest()); }
+
+    QList<ManagedObject*> rows(const QString& entity, const QString& projectId)
+    {
+        FetchRequest request(entity);
+        request.setPredicate(QStringLiteral("projectId == %@"), {projectId});
+        request.setSortDescriptors({{QStringLiteral("uniqueIdentifier"), true}});
+        return context()->fetch(request);
+    }
+
+    // Restores through the project list's path: picker, delay, alert. Answers whether it restored.
+    bool restoreThroughPicker(const QString& path)
+    {
+        DocumentPicker::setPickChooser(
+            [path](QWidget*, const QString&, const QStringList&, DocumentPicker::Done done) { done(path); });
+        ArchiveManager manager;
+        std::optional<bool> outcome;
+        QObject::connect(&manager, &ArchiveManager::restoreFinished, [&](bool ok) { outcome = ok; });
+        bool completed = false;
+        manager.unarchiveWithContext(context(), &m_window, 7, [&] { completed = true; });
+        EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }));
+        EXPECT_EQ(completed, outcome.value_or(false));
+        return outcome.value_or(false);
+    }
+
+    QTemporaryDir m_dir;
+    QWidget m_window;
+};
+
+TEST_F(ArchiveManagerTest, backupThenRestoreGivesBackEveryField)
+{
+    seed();
+    const std::optional<QString> restoredId = ArchiveManager().importArchive(context(), backup(), 9);
+    ASSERT_TRUE(restoredId);
+    EXPECT_NE(*restoredId, ProjectId);
+    Project* original = DbHelpers::getProject(context(), ProjectId);
+    Project* restored = DbHelpers::getProject(context(), *restoredId);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->projectTitle(), QStringLiteral("Novel-Backup-Dec-7-2026"));
+    EXPECT_EQ(restored->displayOrder(), 9);
+    EXPECT_EQ(restored->image(), original->image());
+    EXPECT_EQ(restored->linkedPath(), original->linkedPath());
+    EXPECT_EQ(restored->projectType(), 2);
+    EXPECT_EQ(restored->projectDate(), original->projectDate());
+    EXPECT_EQ(restored->lastModified(), original->lastModified());
+
+    // Items: the same tree, compared field by field with identifiers and stamps aside.
+    std::function<void(const QString&, const QString&)> compare = [&](const QString& from, const QString& to) {
+        const QList<ProjectItem*> a = DbHelpers::getFolderItems(context(), ProjectId, from);
+        const QList<ProjectItem*> b = DbHelpers::getFolderItems(context(), *restoredId, to);
+        ASSERT_EQ(a.size(), b.size());
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            SCOPED_TRACE(a[i]->title().toStdString());
+            EXPECT_NE(a[i]->uniqueIdentifier(), b[i]->uniqueIdentifier());
+            for (const QString& key :
+                 {ProjectItem::TitleKey, ProjectItem::SummaryKey, ProjectItem::SummaryImageKey, ProjectItem::TagKey,
+                  ProjectItem::NotesKey, ProjectItem::ItemTypeKey, ProjectItem::ItemFormatKey,
+                  ProjectItem::FolderTypeKey, ProjectItem::DisplayOrderKey, ProjectItem::WordCountKey,
+                  ProjectItem::CharCountKey})
+                EXPECT_EQ(a[i]->value(key), b[i]->value(key)) << key.toStdString();
+            ProjectItemDocument* da = DbHelpers::getItemDocument(context(), a[i]->uniqueIdentifier());
+            ProjectItemDocument* db = DbHelpers::getItemDocument(context(), b[i]->uniqueIdentifier());
+            ASSERT_NE(db, nullptr);
+            EXPECT_EQ(da->content(), db->content());
+            EXPECT_EQ(da->mimetype(), db->mimetype());
+            EXPECT_EQ(db->projectId(), *restoredId);
+            compare(a[i]->uniqueIdentifier(), b[i]->uniqueIdentifier());
+        }
+    };
+    compare(ItemIds::Top, ItemIds::Top);
+
+    const QList<ManagedObject*> settingsA = rows(ProjectSetting::entityName(), ProjectId);
+    const QList<ManagedObject*> settingsB = rows(ProjectSetting::entityName(), *restoredId);
+    ASSERT_EQ(settingsB.size(), 2);
+    QMap<QString, QString> a, b;
+    for (ManagedObject* s : settingsA)
+        a.insert(static_cast<ProjectSetting*>(s)->name(), static_cast<ProjectSetting*>(s)->value());
+    for (ManagedObject* s : settingsB) {
+        b.insert(static_cast<ProjectSetting*>(s)->name(), static_cast<ProjectSetting*>(s)->value());
+        for (ManagedObject* old : settingsA)
+            EXPECT_NE(static_cast<ProjectSetting*>(s)->uniqueIdentifier(),
+                      static_cast<ProjectSetting*>(old)->uniqueIdentifier());
+    }
+    EXPECT_EQ(a, b);
+    const QList<ManagedObject*> statsA = rows(ProjectStat::entityName(), ProjectId);
+    const QList<ManagedObject*> statsB = rows(ProjectStat::entityName(), *restoredId);
+    ASSERT_EQ(statsB.size(), 1);
+    const auto* sa = static_cast<ProjectStat*>(statsA[0]);
+    const auto* sb = static_cast<ProjectStat*>(statsB[0]);
+    EXPECT_NE(sa->uniqueIdentifier(), sb->uniqueIdentifier());
+    EXPECT_EQ(sa->projectItemId(), sb->projectItemId());
+    EXPECT_EQ(sa->startTime(), sb->startTime());
+    EXPECT_EQ(sa->time(), sb->time());
+    EXPECT_EQ(sa->wordCount(), sb->wordCount());
+    // Saved, not merely pending.
+    EXPECT_FALSE(context()->hasChanges());
+}
+
+TEST_F(ArchiveManagerTest, archiveNameAndMembersAsOtherProgramsRead)
+{
+    EXPECT_EQ(ArchiveManager::backupBaseName(QStringLiteral(" No/v?el "), QDate(2026, 12, 7), QLocale::c()),
+              QStringLiteral("Novel-Backup-Dec-7-2026"));
+    seed();
+    const QString path = backup();
+    if (!ExternalTools::find(QStringLiteral("unzip")).isEmpty()) {
+        const ExternalTools::Run test = ExternalTools::run(QStringLiteral("unzip"), {QStringLiteral("-t"), path});
+        EXPECT_EQ(test.exitCode, 0) << test.out.toStdString();
+    }
+    if (ExternalTools::find(QStringLiteral("python3")).isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    const ExternalTools::Run run = ExternalTools::run(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, zipfile, json\n"
+                        "z = zipfile.ZipFile(sys.argv[1])\n"
+                        "assert z.testzip() is None\n"
+                        "p = json.loads(z.read('project.json'))\n"
+                        "s = json.loads(z.read('stats.json'))\n"
+                        "assert all(isinstance(v, str) for v in p.values())\n"
+                        "sys.stdout.write(','.join(z.namelist()) + '|' + p['projectDate'] + '|' + p['projectType']"
+                        " + '|' + s[0]['startTime'] + '|' + s[0]['wordCount'])\n"),
+         path});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(run.out),
+              QStringLiteral("project.json,settings.json,stats.json,content.opml|1700000000.5|2|1720000000.25|-12"));
+}
+
+TEST_F(ArchiveManagerTest, backupFailsWithoutProjectOrWritablePlace)
+{
+    ArchiveManager manager;
+    EXPECT_FALSE(manager.performArchive(context(), QStringLiteral("missing"), QStringLiteral("X"),
+                                        m_dir.filePath(QStringLiteral("x.zip"))));
+    EXPECT_FALSE(manager.performArchive(context(), ProjectId, QStringLiteral("X"),
+                                        m_dir.filePath(QStringLiteral("no/such/folder/x.zip"))));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("x.zip"))));
+}
+
+TEST_F(ArchiveManagerTest, backupNeverReplacesTheWritersFileAndReportsCompletion)
+{
+    const QString taken = m_dir.filePath(QStringLiteral("Novel.zip"));
+    QFile existing(taken);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("mine");
+    existing.close();
+    DocumentPicker::setChooser([taken](QWidget*, const QString&, DocumentPicker::Done done) { done(taken); });
+    ArchiveManager manager;
+    std::optional<bool> outcome;
+    QObject::connect(&manager, &ArchiveManager::backupFinished, [&](bool ok) { outcome = ok; });
+    manager.archiveWithContext(context(), &m_window, ProjectId, QStringLiteral("Novel"));
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+    EXPECT_TRUE(*outcome);
+    QFile mine(taken);
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), QByteArray("mine"));
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("Novel 2.zip"))));
+    ASSERT_NE(Alert::topmost(), nullptr);
+    EXPECT_EQ(Alert::topmost()->title(), ArchiveManager::BackupDoneTitle);
+    EXPECT_EQ(Alert::topmost()->message(), ArchiveManager::BackupDoneMessage);
+}
+
+TEST_F(ArchiveManagerTest, backupOfMissingProjectShowsTheErrorNotCompletion)
+{
+    ArchiveManager manager;
+    std::optional<bool> outcome;
+    QObject::connect(&manager, &ArchiveManager::backupFinished, [&](bool ok) { outcome = ok; });
+    manager.archiveWithContext(context(), &m_window, QStringLiteral("gone"), QStringLiteral("Gone"));
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_FALSE(*outcome);
+    ASSERT_NE(Alert::topmost(), nullptr);
+    EXPECT_EQ(Alert::topmost()->message(), ArchiveManager::BackupErrorMessage);
+}
+
+TEST_F(ArchiveManagerTest, restoringTwiceGivesTwoProjectsWithDistinctSettings)
+{
+    seed();
+    const QString path = backup();
+    ArchiveManager manager;
+    const auto first = manager.importArchive(context(), path, 4);
+    const auto second = manager.importArchive(context(), path, 5);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    const auto a = rows(ProjectSetting::entityName(), *first);
+    const auto b = rows(ProjectSetting::entityName(), *second);
+    ASSERT_EQ(a.size(), 2);
+    ASSERT_EQ(b.size(), 2);
+    for (ManagedObject* x : a)
+        for (ManagedObject* y : b)
+            EXPECT_NE(static_cast<ProjectSetting*>(x)->uniqueIdentifier(),
+                      static_cast<ProjectSetting*>(y)->uniqueIdentifier());
+}
+
+TEST_F(ArchiveManagerTest, hostileOrBrokenArchivesAreRefusedWithTheAlertAndLeaveNothing)
+{
+    const QByteArray empty = "[]";
+    const QByteArray bomb(4 << 20, '\0');
+    QFile valid(backup());
+    ASSERT_TRUE(valid.open(QIODevice::ReadOnly));
+    const QByteArray whole = valid.readAll();
+    const QString outside = m_dir.filePath(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+
+    const QList<std::pair<QString, QList<Entry>>> cases = {
+        {QStringLiteral("traversal"),
+         {{QStringLiteral("../outside/evil.txt"), "x"},
+          {QStringLiteral("project.json"), ValidProject},
+          {QStringLiteral("settings.json"), empty},
+          {QStringLiteral("stats.json"), empty},
+          {QStringLiteral("content.opml"), ValidOpml}}},
+        {QStringLiteral("absolute"),
+         {{outside + QStringLiteral("/abs.txt"), "x"},
+          {QStringLiteral("project.json"), ValidProject},
+          {QStringLiteral("settings.json"), empty},
+          {QStringLiteral("stats.json"), empty},
+          {QStringLiteral("content.opml"), ValidOpml}}},
+        {QStringLiteral("bomb"),
+         {{QStringLiteral("project.json"), ValidProject},
+          {QStringLiteral("settings.json"), empty},
+          {QStringLiteral("stats.json"), empty},
+          {QStringLiteral("content.opml"), rawDeflate(bomb), 100}}},
+        {QStringLiteral("entities"),
+         {{QStringLiteral("project.json"), ValidProject},
+          {QStringLiteral("settings.json"), empty},
+          {QStringLiteral("stats.json"), empty},
+          {QStringLiteral("content.opml"), "<!DOCTYPE opml [<!ENTITY a \"aaaa\">]><opml><body>"
+                                           "<outline text=\"&a;\"/></body></opml>"}}},
+        {QStringLiteral("no content"),
+         {{QStringLiteral("project.json"), ValidProject},
+          {QStringLiteral("settings.json"), empty},
+          {QStringLiteral("stats.json"), empty}}},
+        {QStringLiteral("broken content"),
+         {{QStringLiteral("project.json"), ValidProject},
+          {QStringLiteral("settings.json"), empty},
+          {QStringLiteral("stats.json"), empty},
+          {QStringLiteral("content.opml"), "<opml><body><outline>"}}},
+        {QStringLiteral("settings not strings"),
+         {{QStringLiteral("project.json"), ValidProject},
+          {QStringLiteral("settings.json"), "[{\"name\": 1}]"},
+          {QStringLiteral("stats.json"), empty},
+          {QStringLiteral("content.opml"), ValidOpml}}},
+        {QStringLiteral("project without title"),
+         {{QStringLiteral("project.json"), "{\"uniqueIdentifier\": \"U\"}"},
+          {QStringLiteral("settings.json"), empty},
+          {QStringLiteral("stats.json"), empty},
+          {QStringLiteral("content.opml"), ValidOpml}}},
+    };
+    SSZipArchive::Limits zipLimits;
+    ArchiveManager::RestoreLimits limits;
+    limits.zip.maxTotalBytes = 1 << 20;
+    for (const auto& [name, entries] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = m_dir.filePath(name + QStringLiteral(".zip"));
+        writeZip(path, entries);
+        EXPECT_FALSE(restoreThroughPicker(path));
+        ASSERT_NE(Alert::topmost(), nullptr);
+        EXPECT_EQ(Alert::topmost()->title(), ArchiveManager::ErrorTitle);
+        EXPECT_EQ(Alert::topmost()->message(), ArchiveManager::RestoreErrorMessage);
+        Alert::topmost()->trigger(0);
+        EXPECT_FALSE(ArchiveManager().importArchive(context(), path, 1).has_value());
+        ArchiveManager small;
+        small.setRestoreLimits(limits);
+        EXPECT_FALSE(small.importArchive(context(), path, 1).has_value());
+    }
+    const QString truncated = m_dir.filePath(QStringLiteral("truncated.zip"));
+    QFile cut(truncated);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.left(whole.size() / 2));
+    cut.close();
+    EXPECT_FALSE(restoreThroughPicker(truncated));
+    EXPECT_EQ(projectCount(), 1);
+    EXPECT_EQ(context()->count(ProjectItem::fetchRequest()), 0);
+    EXPECT_EQ(context()->count(ProjectItemDocument::fetchRequest()), 0);
+    EXPECT_FALSE(context()->hasChanges());
+    EXPECT_TRUE(QDir(outside).isEmpty());
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("evil.txt"))));
+}
+
+TEST_F(ArchiveManagerTest, emptyRecordsRestoreAndTheCompletionRuns)
+{
+    const QString path = m_dir.filePath(QStringLiteral("Plain.zip"));
+    writeZip(path, {{QStringLiteral("project.json"), ValidProject},
+                    {QStringLiteral("settings.json"), "[]"},
+                    {QStringLiteral("stats.json"), "[]"},
+                    {QStringLiteral("content.opml"), ValidOpml}});
+    EXPECT_TRUE(restoreThroughPicker(path));
+    EXPECT_EQ(projectCount(), 2);
+    EXPECT_EQ(context()->count(ProjectItem::fetchRequest()), 1);
+}
