@@ -12,7 +12,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <sqlite3.h>
 
@@ -86,6 +88,53 @@ TEST_F(StoreContextTest, everyKindOfValueSurvivesSaveAndReopen)
     EXPECT_EQ(read->value(QStringLiteral("lastModified")).toDateTime(), when);
     EXPECT_EQ(read->value(QStringLiteral("content")).toByteArray(), bytes);
     EXPECT_TRUE(read->value(QStringLiteral("notes")).isNull());
+}
+
+// A file written by other software may hold a real where a count belongs: beyond the integer range it reads as the
+// nearest end of the range, as SQLite's own CAST does, never as a number of the other sign; NaN reads as no value.
+TEST_F(StoreContextTest, integerBeyondItsRangeReadsAsTheNearestEndNeverWrapped)
+{
+    constexpr qint64 Max = std::numeric_limits<qint64>::max();
+    constexpr qint64 Min = std::numeric_limits<qint64>::min();
+    // The largest real below 2^63 is an integer of the range, and stays exact.
+    const double lastReal = std::nextafter(9223372036854775808.0, 0.0);
+    const QList<std::pair<QString, QVariant>> stored{{QStringLiteral("1e300"), Max},
+                                                     {QStringLiteral("-1e300"), Min},
+                                                     {QStringLiteral("'1e300'"), Max},
+                                                     {QStringLiteral("9223372036854775808.0"), Max},
+                                                     {QStringLiteral("-9223372036854775808.0"), Min},
+                                                     {QStringLiteral("-9223372036854777856.0"), Min},
+                                                     {QString::number(lastReal, 'f', 1), qint64(lastReal)},
+                                                     {QStringLiteral("2.7"), qint64(3)}};
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        rawExecute(QStringLiteral("INSERT INTO Item (uniqueIdentifier, displayOrder) VALUES ('R%1', %2)")
+                       .arg(i)
+                       .arg(stored[i].first));
+    }
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        FetchRequest request(Item);
+        request.setPredicate(QStringLiteral("uniqueIdentifier == %@"), {QStringLiteral("R%1").arg(i)});
+        const QList<ManagedObject*> found = context()->fetch(request);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found.first()->value(QStringLiteral("displayOrder")),
+                  QVariant::fromValue(stored[i].second.toLongLong()))
+            << stored[i].first.toStdString();
+    }
+    // The same for values a caller hands over as text or as a real.
+    ManagedObject* item = addItem(QStringLiteral("A"), 1);
+    const QList<std::pair<QVariant, QVariant>> given{{QStringLiteral("1e300"), QVariant::fromValue(Max)},
+                                                     {QStringLiteral("-1e300"), QVariant::fromValue(Min)},
+                                                     {QStringLiteral("inf"), QVariant::fromValue(Max)},
+                                                     {1e300, QVariant::fromValue(Max)},
+                                                     {-1e300, QVariant::fromValue(Min)},
+                                                     {std::numeric_limits<double>::quiet_NaN(), QVariant()},
+                                                     {QStringLiteral("nan"), QVariant()},
+                                                     {QStringLiteral("seven"), QVariant()},
+                                                     {QStringLiteral("-9.5"), QVariant::fromValue(qint64(-9))}};
+    for (const auto& [value, expected] : given) {
+        item->setValue(QStringLiteral("displayOrder"), value);
+        EXPECT_EQ(item->value(QStringLiteral("displayOrder")), expected) << value.toString().toStdString();
+    }
 }
 
 TEST_F(StoreContextTest, nilAndEmptyTextStayApart)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 AttributeDescription::AttributeDescription(QString name, AttributeType type) : m_name(std::move(name)), m_type(type)
 {
@@ -23,14 +25,43 @@ QVariant toDate(const QVariant& value)
     return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), Qt::UTC);
 }
 
+// 2^63: the first real above every qint64; -2^63 itself is the smallest qint64.
+constexpr double IntegerRangeEnd = 9223372036854775808.0;
+
+bool isReal(const QVariant& value)
+{
+    const int typeId = value.metaType().id();
+    return typeId == QMetaType::Double || typeId == QMetaType::Float;
+}
+
+// A real beyond the integer range (a file written by other software, or text such as "1e300") has no integer of its
+// own: it reads as the nearest end of the range, as SQLite's own CAST reads it, so that a count stays positive and a
+// query answers the same in memory as in SQL. NaN is no number at all, and reads as no value.
+std::optional<qint64> clampedInteger(double real)
+{
+    if (std::isnan(real))
+        return std::nullopt;
+    if (real >= IntegerRangeEnd)
+        return std::numeric_limits<qint64>::max();
+    if (real < -IntegerRangeEnd)
+        return std::numeric_limits<qint64>::min();
+    return qint64(real);
+}
+
 QVariant toInteger(const QVariant& value)
 {
     bool ok = false;
-    const qint64 number = value.toLongLong(&ok);
-    if (ok)
-        return QVariant::fromValue(number);
-    const double real = value.toDouble(&ok);
-    return ok ? QVariant::fromValue(qint64(real)) : QVariant();
+    std::optional<qint64> number;
+    if (isReal(value)) {
+        const double real = value.toDouble();
+        // Qt rounds a real in the range; beyond it, its conversion has no answer to give.
+        number = real >= -IntegerRangeEnd && real < IntegerRangeEnd ? value.toLongLong() : clampedInteger(real);
+    } else if (const qint64 whole = value.toLongLong(&ok); ok) {
+        number = whole;
+    } else if (const double real = value.toDouble(&ok); ok) {
+        number = clampedInteger(real);
+    }
+    return number ? QVariant::fromValue(*number) : QVariant();
 }
 
 QVariant toReal(const QVariant& value)
@@ -40,7 +71,7 @@ QVariant toReal(const QVariant& value)
     return ok ? QVariant(real) : QVariant();
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -61,7 +92,7 @@ bool holdsNil(const QVariant& value)
     }
 }
 
-}  // namespace
+} // namespace
 
 QVariant AttributeDescription::coerce(const QVariant& value) const
 {
