@@ -287,16 +287,25 @@ ViewController* CardOpener::openSecondaryCardFromAutoSaveWithController(ViewCont
     if (!controller || !snapshot || !context)
         return nullptr;
     const CardOpening::RecoveredCard card = BoardRecovery::resolve(context, projectId, *snapshot);
-    if (card.item)
-        return openCard(controller, context, card.item, cards, cardProps, false, {}, card.snapshot, {});
+    if (card.item) {
+        ViewController* shown =
+            openCard(controller, context, card.item, cards, cardProps, false, {}, card.snapshot, {});
+        // A stored card of a format this build has no editor for: left on disk, its words would wait for an answer
+        // no one is asked, and keep every card opened over this editor from being snapshotted.
+        if (!shown)
+            AutoSaveController::keepSnapshotAside(projectId, true);
+        return shown;
+    }
     // The card was never stored, or it was deleted since: its words come back as a card of their own, in a folder
-    // that exists. Left on disk they would wait for an answer no one is asked, and keep every card opened over this
-    // editor from being snapshotted.
+    // that exists, for the same reason. A format this build does not know (a newer version's) opens as text, as the
+    // board's own recovery opens it; words the text editor cannot show are kept aside there.
     EditorSetup setup = secondarySetup(controller, context, cards, cardProps, card.snapshot);
     setup.projectId = card.projectId;
     setup.folderId = card.folderId;
     setup.itemType = card.itemType;
-    return presentSecondary(controller, setup, card.itemFormat, {});
+    const qint64 format =
+        card.itemFormat == ProjectItemFormats::Sketch ? ProjectItemFormats::Sketch : ProjectItemFormats::Text;
+    return presentSecondary(controller, setup, format, {});
 }
 
 CardOpener::EditorSetup CardOpener::secondarySetup(ViewController* controller, ManagedObjectContext* context,

@@ -42,16 +42,20 @@ std::optional<QString> asidePath(const QString& path)
     return std::nullopt;
 }
 
-// On the worker only: the file at path goes to a name of its own beside it.
-void moveAside(const QString& path)
+// On the worker only: the file at path goes to a name of its own beside it. False when it is still there: every
+// name aside is taken, or the rename was refused.
+bool moveAside(const QString& path)
 {
     if (!QFileInfo(path).isFile())
-        return;
+        return true;
     const std::optional<QString> aside = asidePath(path);
-    if (aside && QFile::rename(path, *aside))
+    if (aside && QFile::rename(path, *aside)) {
         qInfo().noquote() << "Kept the autosave snapshot" << path << "aside as" << *aside;
-    else
-        qWarning().noquote() << "Could not keep the autosave snapshot" << path << "aside";
+        return true;
+    }
+    qWarning().noquote() << "Could not keep the autosave snapshot" << path
+                         << "aside: it stays as it is, and no editor writes its snapshot there while it does";
+    return false;
 }
 
 // On the worker only: the snapshot in the file when the board would offer it; any other file there is kept aside.
@@ -122,13 +126,20 @@ void AutoSaveController::removeSnapshot()
 
 void AutoSaveController::setSnapshotAside()
 {
-    const std::optional<QString> path = autoSavePath(m_projectId, m_isSecondary);
-    if (m_owns || !path)
+    if (m_owns)
         return;
-    // After every write already asked for, so what is kept aside is the file as the editor was handed it. Should
-    // that fail, the card's own words still count for more than bytes no reader accepts.
-    snapshotQueue().sync([&] { moveAside(*path); });
-    m_owns = true;
+    // What is kept aside is the file as the editor was handed it. Should that fail, those words stay where they
+    // are, and this editor never writes over them.
+    m_owns = keepSnapshotAside(m_projectId, m_isSecondary);
+}
+
+bool AutoSaveController::keepSnapshotAside(const QString& projectId, bool forSecondary)
+{
+    const std::optional<QString> path = autoSavePath(projectId, forSecondary);
+    bool aside = false;
+    if (path)
+        snapshotQueue().sync([&] { aside = moveAside(*path); });
+    return aside;
 }
 
 bool AutoSaveController::writeSnapshotNow()
@@ -212,7 +223,8 @@ bool AutoSaveController::snapshotFileIsFree(const QString& projectId, bool forSe
     if (!path)
         return true;
     bool free = false;
-    snapshotQueue().sync([&] { free = !offerableSnapshot(*path); });
+    // A file no one could offer is free once kept aside; one that could not be is not.
+    snapshotQueue().sync([&] { free = !offerableSnapshot(*path) && !QFileInfo(*path).isFile(); });
     return free;
 }
 

@@ -29,7 +29,9 @@ class SerialQueue;
 //
 // Nothing is destroyed that may hold a writer's words: a file the board cannot offer (it cannot be read, or names
 // no project or body), or one whose words the editor it was handed to could not show, is kept aside under its name
-// followed by AsideSuffix, which the board never offers, and the snapshot's name is free again.
+// followed by AsideSuffix, which the board never offers, and the snapshot's name is free again. A file that cannot
+// be kept aside (every name aside taken, or the rename refused) stays where it is and is never written over: the
+// editor's words then go to no snapshot, with a log line, until the file is gone.
 class AutoSaveController : public QObject {
     Q_OBJECT
 
@@ -75,7 +77,8 @@ public:
     // The editor shows the words of the snapshot found on disk: from now on that file is its own.
     void adoptSnapshot() { m_owns = true; }
     // The editor was handed the snapshot on disk and could not show its words: the file is kept aside, so it waits
-    // for no one, and from now on the snapshot file is this controller's, as for any card. Only once started.
+    // for no one, and from now on the snapshot file is this controller's, as for any card. Only once started. When
+    // it cannot be kept aside it stays this controller's to leave alone.
     void setSnapshotAside();
     // The snapshot file, when there is one, is this controller's to write over and to remove.
     bool ownsSnapshot() const { return m_owns; }
@@ -102,6 +105,9 @@ public:
     static std::optional<QVariantMap> hasAutoSaveWithProjectId(const QString& projectId, bool forSecondary);
     // Removes the editor's snapshot file for the project, if any, after every snapshot write already asked for.
     static void deleteAutoSaveWithProjectId(const QString& projectId, bool forSecondary);
+    // Keeps the editor's snapshot file for the project aside, after every snapshot write already asked for: words no
+    // editor here can show wait for no one. False when it is still there.
+    static bool keepSnapshotAside(const QString& projectId, bool forSecondary);
 
     // The folder holding the snapshots.
     static QString autoSaveDirectory();

@@ -33,9 +33,11 @@ void EditorSaveFlow::save(const std::optional<QString>& copyTitle, std::function
 
 void EditorSaveFlow::write(const std::optional<QString>& copyTitle, const std::function<void()>& completion)
 {
-    // What the write stamps besides the card (its folders, its project) is undone with it on a discard.
-    const bool written =
-        m_editor.pendingRecords().watch(m_fields.managedObjectContext(), [&] { return m_editor.writeCard(copyTitle); });
+    // What the write stamps besides the card (its folders, its project) is undone with it on a discard, and so is
+    // what the card's own records held before, should another save of the context store the attempt meanwhile.
+    const bool written = m_editor.pendingRecords().watch(
+        m_fields.managedObjectContext(), [&] { return m_editor.writeCard(copyTitle); },
+        [this] { return m_editor.cardRecords(); });
     if (!written) {
         auto* alert = new Alert(DbHelpers::SaveErrorTitle, m_notWrittenMessage);
         alert->addAction(DbHelpers::SaveErrorButton);

@@ -75,8 +75,8 @@ public:
     void startSnapshots(std::unique_ptr<AutoSaveController>& snapshots, std::function<QVariantMap()> take,
                         bool changed) const;
     // The snapshot the writer chose to recover could not be shown: its file is kept aside, so it waits for no one
-    // and is never offered again, and from now on the card's own words are snapshotted as for any card. It is not
-    // tried again on a later load.
+    // and is never offered again, and from now on the card's own words are snapshotted as for any card (should it
+    // not be kept aside, it is never written over, and they are not). It is not tried again on a later load.
     void recoveredSnapshotNotShown();
 
 private:

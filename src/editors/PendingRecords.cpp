@@ -17,7 +17,8 @@ bool PendingRecords::contains(const ManagedObject* record) const
     return record && m_inserts.contains(const_cast<ManagedObject*>(record));
 }
 
-bool PendingRecords::watch(ManagedObjectContext* context, const std::function<bool()>& write)
+bool PendingRecords::watch(ManagedObjectContext* context, const std::function<bool()>& write,
+                           const std::function<QList<ManagedObject*>()>& own)
 {
     if (!context)
         return write();
@@ -28,30 +29,72 @@ bool PendingRecords::watch(ManagedObjectContext* context, const std::function<bo
         if (!pendingBefore.contains(record) && !m_changed.contains(record))
             m_changed.append(record);
     }
+    for (ManagedObject* record : m_changed + (own ? own() : QList<ManagedObject*>()))
+        remember(record);
     return written;
+}
+
+void PendingRecords::remember(ManagedObject* record)
+{
+    if (!record || !record->isUpdated())
+        return;
+    QHash<QString, Written>& keys = m_written[record];
+    for (const QString& key : record->changedKeys()) {
+        auto written = keys.find(key);
+        // The store's value before this editor's first write; a save of the context since may have replaced it.
+        if (written == keys.end())
+            written = keys.insert(key, Written{record->committedValue(key), {}});
+        const QVariant value = record->value(key);
+        if (!written->values.contains(value))
+            written->values.append(value);
+    }
 }
 
 void PendingRecords::forget()
 {
     m_inserts.clear();
     m_changed.clear();
+    m_written.clear();
 }
 
 void PendingRecords::discard(ManagedObjectContext* context, const QList<ManagedObject*>& touched, QWidget* presenter)
 {
     if (!context)
         return;
+    QList<ManagedObject*> stored;
     // Another save of the shared context may have stored them since the failed attempt: they go all the same.
-    bool stored = false;
     for (ManagedObject* record : std::as_const(m_inserts)) {
-        stored = stored || !record->isInserted();
+        if (!record->isInserted())
+            stored.append(record);
         context->deleteObject(record);
     }
-    m_inserts.clear();
     // Whatever a failed save set on stored records goes back to what the store holds, and nothing of it stays
     // pending for the next save to write.
     context->revertObjects(touched + m_changed);
+    // What the store holds may be the very words discarded, stored by a save of the context meanwhile.
+    for (auto it = m_written.cbegin(); it != m_written.cend(); ++it) {
+        if (putBack(it.key(), it.value()))
+            stored.append(it.key());
+    }
+    m_inserts.clear();
     m_changed.clear();
-    if (stored)
-        DbHelpers::saveManagedObjectContext(context, presenter);
+    m_written.clear();
+    if (!stored.isEmpty())
+        DbHelpers::saveManagedObjects(context, stored, presenter);
+}
+
+bool PendingRecords::putBack(ManagedObject* record, const QHash<QString, Written>& keys) const
+{
+    if (record->isInserted() || record->isDeleted())
+        return false;
+    bool putBack = false;
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        const QVariant stored = record->committedValue(it.key());
+        // Only a value this editor wrote goes: what another writer stored since stays theirs.
+        if (stored == it->before || !it->values.contains(stored))
+            continue;
+        record->setValue(it.key(), it->before);
+        putBack = true;
+    }
+    return putBack;
 }

@@ -44,6 +44,17 @@ QByteArray keptAside(bool forSecondary, int nth = 1)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Fills the first count names a file kept aside from path would take, each with "aside N".
+void takeAsideNames(const QString& path, int count)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    for (int n = 1; n <= count; ++n) {
+        QFile file(path + AutoSaveController::AsideSuffix + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("aside ") + QByteArray::number(n));
+    }
+}
+
 QString wordsOf(const std::optional<QVariantMap>& snapshot)
 {
     return snapshot ? QString::fromUtf8(snapshot->value(AutoSaveController::kContentKey).toByteArray()) : QString();
@@ -370,12 +381,61 @@ TEST_F(AutoSaveTimerTest, aFileTheBoardCannotOfferHoldsNoEditorBack)
     EXPECT_EQ(keptAside(false), QByteArray("bplist00 cut short")) << "the damaged bytes were written over";
     controller.stopSaveTimer();
 
+    // Every name aside taken but the last: a damaged file takes that one, and is free as before.
+    AutoSaveController::deleteAutoSaveWithProjectId(ProjectId, false);
+    ASSERT_NO_FATAL_FAILURE(takeAsideNames(path, 998));
+    ASSERT_NO_FATAL_FAILURE(writeSnapshot(ProjectId, false, QByteArray("bplist00 damaged again")));
+    AutoSaveController last;
+    last.startSaveTimer(ProjectId, false, [] { return cardSnapshot(Words); });
+    EXPECT_TRUE(last.ownsSnapshot());
+    EXPECT_EQ(keptAside(false, 999), QByteArray("bplist00 damaged again"));
+    last.stopSaveTimer();
+
     // Words the editor recovered before its timer first started stay its own.
     AutoSaveController recovered;
     recovered.adoptSnapshot();
     recovered.startSaveTimer(ProjectId, false, [] { return cardSnapshot(QStringLiteral("Recovered")); });
     EXPECT_TRUE(recovered.ownsSnapshot());
     recovered.stopSaveTimer();
+}
+
+// Nothing that may hold a writer's words is destroyed: a file that cannot be kept aside (every name aside taken, or
+// the rename refused) stays where it is, and the editor's words go to no snapshot until it is gone.
+TEST_F(AutoSaveTimerTest, aFileThatCannotBeKeptAsideIsNeverWrittenOver)
+{
+    const QString path = *AutoSaveController::autoSavePath(ProjectId, false);
+    ASSERT_NO_FATAL_FAILURE(takeAsideNames(path, 999));
+    ASSERT_NO_FATAL_FAILURE(writeSnapshot(ProjectId, false, QByteArray("bplist00 cut short")));
+    start();
+    EXPECT_FALSE(controller.ownsSnapshot());
+    controller.setAutoSave(true);
+    ASSERT_TRUE(waitFor([this] { return gathered >= 2 && workerIdle(); }));
+    EXPECT_FALSE(controller.writeSnapshotNow());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("bplist00 cut short")) << "the damaged bytes were written over";
+    file.close();
+    EXPECT_EQ(keptAside(false, 999), QByteArray("aside 999"));
+    EXPECT_TRUE(controller.autoSave()) << "the change must still be written once the file is gone";
+    // Gone, the file leaves its name to the editor's words at the next look.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(waitFor([] { return savedContent() == Words; }));
+
+    // A rename the system refuses: here a name aside longer than any file name may be.
+    const QString longId = QString(255 - AutoSaveController::PrimarySuffix.size(), u'P');
+    const QString longPath = *AutoSaveController::autoSavePath(longId, false);
+    QFile damaged(longPath);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly)) << longPath.toStdString();
+    damaged.write("bplist00 cut short");
+    damaged.close();
+    AutoSaveController refused;
+    refused.startSaveTimer(longId, false, [] { return cardSnapshot(Words); });
+    EXPECT_FALSE(refused.ownsSnapshot());
+    EXPECT_FALSE(refused.writeSnapshotNow());
+    EXPECT_EQ(AutoSaveController::hasAutoSaveWithProjectId(longId, false), std::nullopt);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(damaged.readAll(), QByteArray("bplist00 cut short"));
+    refused.stopSaveTimer();
 }
 
 TEST_F(AutoSaveTimerTest, wordsTheEditorCouldNotShowAreKeptAsideAndItsOwnAreWrittenAtTheNextLook)
@@ -396,6 +456,20 @@ TEST_F(AutoSaveTimerTest, wordsTheEditorCouldNotShowAreKeptAsideAndItsOwnAreWrit
     controller.setSnapshotAside();
     EXPECT_EQ(savedContent(), Words);
     EXPECT_EQ(keptAside(false, 2), QByteArray());
+    controller.stopSaveTimer();
+
+    // With every name aside taken, the words handed over stay where they are, and the editor leaves them alone.
+    const QString path = *AutoSaveController::autoSavePath(ProjectId, false);
+    ASSERT_NO_FATAL_FAILURE(takeAsideNames(path, 999));
+    ASSERT_NO_FATAL_FAILURE(writeSnapshot(ProjectId, false, handed));
+    AutoSaveController full;
+    full.startSaveTimer(ProjectId, false, [] { return cardSnapshot(QStringLiteral("The card's own words")); });
+    ASSERT_FALSE(full.ownsSnapshot());
+    full.setSnapshotAside();
+    EXPECT_FALSE(full.ownsSnapshot());
+    EXPECT_FALSE(full.writeSnapshotNow());
+    EXPECT_EQ(savedContent(), QStringLiteral("Words from a newer version"));
+    full.stopSaveTimer();
 }
 
 TEST_F(AutoSaveTimerTest, aChangeIsWrittenWithinOneIntervalWithEveryKey)
