@@ -354,13 +354,20 @@ TEST_F(BoardRecoveryTest, secondarySnapshotTheStoryCardCannotReopenComesBackAsAC
     // A card deleted meanwhile, and one made over the editor and never stored, come back as cards of their own in
     // a folder that exists: left waiting, their words would keep every card opened over the editor from being
     // snapshotted. Their Save stores them, and their snapshot goes.
+    // A card of a format this build does not know (a newer version's) opens as text, as the board's own recovery
+    // opens it.
     context()->deleteObject(deep);
     context()->save();
-    for (const QString& itemId : {deep->uniqueIdentifier(), QString()}) {
-        SCOPED_TRACE(itemId.isEmpty() ? "never stored" : "deleted");
-        const QString words = itemId.isEmpty() ? QStringLiteral("Never stored") : QStringLiteral("Deeper still");
-        ASSERT_NO_FATAL_FAILURE(
-            writeSnapshot(snapshotOf(itemId, chapter, ProjectItemTypes::Idea, QStringLiteral("Deep"), words), true));
+    const QString deepId = deep->uniqueIdentifier();
+    constexpr qint64 NewerFormat = 7;
+    for (const auto& [itemId, format, words] :
+         {std::tuple{deepId, ProjectItemFormats::Text, QStringLiteral("Deeper still")},
+          std::tuple{QString(), ProjectItemFormats::Text, QStringLiteral("Never stored")},
+          std::tuple{QString(), NewerFormat, QStringLiteral("From a newer version")}}) {
+        SCOPED_TRACE(words.toStdString());
+        QVariantMap snapshot = snapshotOf(itemId, chapter, ProjectItemTypes::Idea, QStringLiteral("Deep"), words);
+        snapshot.insert(AutoSaveController::kItemFormatKey, format);
+        ASSERT_NO_FATAL_FAILURE(writeSnapshot(snapshot, true));
         auto* recovered = qobject_cast<PvSummaryEditViewController*>(
             CardOpener::openSecondaryCardFromAutoSaveWithController(&host, context(), project, {}, board->cardProps()));
         ASSERT_NE(recovered, nullptr);
@@ -372,16 +379,35 @@ TEST_F(BoardRecoveryTest, secondarySnapshotTheStoryCardCannotReopenComesBackAsAC
         EXPECT_TRUE(recovered->autoSaveController()->ownsSnapshot());
         ASSERT_TRUE(hasTheKeys(recovered->window()));
         ASSERT_TRUE(saveOf(recovered));
-        EXPECT_EQ(stored(QStringLiteral("SELECT parentItemId || ':' || itemType || ':' || title FROM ProjectItem "
-                                        "WHERE summary = '%1'")
+        EXPECT_EQ(stored(QStringLiteral("SELECT parentItemId || ':' || itemType || ':' || itemFormat || ':' || title "
+                                        "FROM ProjectItem WHERE summary = '%1'")
                              .arg(words)),
-                  QStringList{chapter + QStringLiteral(":4:Deep")});
+                  QStringList{chapter + QStringLiteral(":4:0:Deep")});
         ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(5000));
         EXPECT_FALSE(AutoSaveController::autoSaveExists(project, true));
         ASSERT_TRUE(waitFor([&] { return !host.presentedViewController(); }));
         ASSERT_TRUE(hasTheKeys(&host));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+    // A stored card of a format no editor here can keep whole opens nothing; its words are kept aside rather than
+    // left waiting in front of every card opened over the editor.
+    ProjectItem* inside = item(QStringLiteral("Inside"));
+    inside->setItemFormat(NewerFormat);
+    ASSERT_FALSE(context()->save());
+    ASSERT_NO_FATAL_FAILURE(
+        writeSnapshot(snapshotOf(inside->uniqueIdentifier(), chapter, ProjectItemTypes::Story, "Inside"), true));
+    QFile waiting(*AutoSaveController::autoSavePath(project, true));
+    ASSERT_TRUE(waiting.open(QIODevice::ReadOnly));
+    const QByteArray bytes = waiting.readAll();
+    EXPECT_EQ(
+        CardOpener::openSecondaryCardFromAutoSaveWithController(&host, context(), project, {}, board->cardProps()),
+        nullptr);
+    EXPECT_FALSE(AutoSaveController::autoSaveExists(project, true));
+    QFile aside(waiting.fileName() + AutoSaveController::AsideSuffix);
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), bytes);
+    aside.remove();
 }
 
 TEST_F(BoardRecoveryTest, sketchOfAPersonThatIsGoneOpensInThePersonColoursAndIsSavedBackAsAPerson)
