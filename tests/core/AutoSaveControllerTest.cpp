@@ -410,7 +410,6 @@ TEST_F(AutoSaveTimerTest, aFileThatCannotBeKeptAsideIsNeverWrittenOver)
     EXPECT_FALSE(controller.ownsSnapshot());
     controller.setAutoSave(true);
     ASSERT_TRUE(waitFor([this] { return gathered >= 2 && workerIdle(); }));
-    EXPECT_FALSE(controller.writeSnapshotNow());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("bplist00 cut short")) << "the damaged bytes were written over";

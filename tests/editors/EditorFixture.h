@@ -43,6 +43,7 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 // The application launched on a fresh store holding one project with a folder and a Story card in it, and a
@@ -66,7 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(background.moments(), 0) << "the application went to the background during the test";
+        EXPECT_EQ(background.moments(), backgroundMoments) << "the application went to the background during the test";
     }
     ~EditorFixture() override
     {
@@ -318,14 +319,40 @@ protected:
         ASSERT_TRUE(press(discard, 0));
         ASSERT_TRUE(waitFor([this] { return !isOpen(); }));
     }
+    // A moment the program spends in the background, in which the application saves the whole shared context: its
+    // background hook called, or the platform reporting that the program has no focus window any more (a window of
+    // its own hid while it had the keys, or the writer went to another program) and then that it has one again.
+    enum class BackgroundMoment { Hook, FocusLost };
+    // The writer works in holder, the window of the editor, before the moment and after it.
+    void goToTheBackground(QWidget* holder, BackgroundMoment moment)
+    {
+        ASSERT_TRUE(hasTheKeys(holder));
+        if (moment == BackgroundMoment::Hook) {
+            app->didEnterBackground();
+        } else {
+            // The offscreen platform never loses the keys by itself, nor reports the program active again once a
+            // test before made it so: the reports come as a window system sends them.
+            emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+            emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+            emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+            backgroundMoments = background.moments();
+        }
+        ASSERT_TRUE(waitFor([this] { return !context()->hasChanges(); })) << "nothing stored what was pending";
+        ASSERT_TRUE(hasTheKeys(holder));
+    }
     // A writer giving up after a failed save: Save while the store refuses `statement`, the error closed, the store
-    // writable again, then Cancel and Discard.
-    template <class Editor> void failSaveThenDiscard(Editor* editor, const QString& statement)
+    // writable again, (the program in the background for a moment,) then Cancel and Discard.
+    template <class Editor>
+    void failSaveThenDiscard(Editor* editor, const QString& statement,
+                             std::optional<BackgroundMoment> moment = std::nullopt)
     {
         ASSERT_NO_FATAL_FAILURE(refuseWrites(statement));
         ASSERT_FALSE(save(editor));
         ASSERT_NO_FATAL_FAILURE(dismissSaveError());
         ASSERT_NO_FATAL_FAILURE(allowWrites());
+        if (moment) {
+            ASSERT_NO_FATAL_FAILURE(goToTheBackground(editor->window(), *moment));
+        }
         ASSERT_NO_FATAL_FAILURE(discardChanges(editor));
     }
     QString storePath() const { return dir.filePath(QStringLiteral("CardStore.sqlite")); }
@@ -342,6 +369,8 @@ protected:
     std::unique_ptr<AppDelegate> app;
     Application running;
     BackgroundWatch background;
+    // The moments a test sent the application to the background on purpose.
+    int backgroundMoments = 0;
     NavigationController* navigation = nullptr;
     // Handed to the editors open() makes, as the board hands its own.
     AchievementsManager* achievements = nullptr;

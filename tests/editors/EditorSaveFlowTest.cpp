@@ -369,3 +369,74 @@ TEST_F(EditorSaveFlowTest, discardAfterARefusedSaveRevertsOnlyWhatThatAttemptCha
     EXPECT_EQ(storedRows(store.path(), "SELECT count(*) FROM ProjectItem WHERE uniqueIdentifier = 'LATE'"),
               QStringList{"0"});
 }
+
+// The store refused the editor's save; then another save of the shared context (the application's on its way to
+// the background) stored what the attempt left pending. The writer's Discard puts back what the store held before
+// the editor first wrote, and stores it: of the card's own records, and of the records the attempt stamped. What
+// another writer stored since, and what another screen holds pending, stay theirs.
+TEST_F(EditorSaveFlowTest, discardPutsBackWhatAnotherSaveStoredOfTheRefusedAttempts)
+{
+    ProjectItem* card = storedCard(QStringLiteral("CARD"), QStringLiteral("Lighthouse"));
+    ProjectItem* folder = storedCard(QStringLiteral("FOLDER"), QStringLiteral("Part One"));
+    ProjectItem* other = storedCard(QStringLiteral("OTHER"), QStringLiteral("Harbour"));
+    ASSERT_FALSE(store.context()->save());
+    // Pending before the first attempt: a change to the card itself, which is the editor's as the card is, and one
+    // of another screen's to a card of its own.
+    card->setTag(QStringLiteral("pending on the card"));
+    other->setTag(QStringLiteral("another screen's"));
+    PendingRecords pending;
+    const auto attempt = [&](const QString& words) {
+        return pending.watch(
+            store.context(),
+            [&] {
+                card->setTitle(words);
+                card->setNotes(QString());
+                folder->setSummary(words);
+                folder->setNotes(words);
+                return true;
+            },
+            [&] {
+                return QList<ManagedObject*>{card, nullptr};
+            });
+    };
+    ASSERT_TRUE(attempt(QStringLiteral("Refused once")));
+    ASSERT_FALSE(store.context()->save());
+    // The next attempt overwrites the first one's words, not the writer's words from before.
+    ASSERT_TRUE(attempt(QStringLiteral("Refused twice")));
+    other->setTag(QStringLiteral("another screen's, later"));
+    ASSERT_FALSE(store.context()->save());
+    // Another program writes the folder's notes meanwhile.
+    execute("UPDATE ProjectItem SET notes = 'another writer''s' WHERE uniqueIdentifier = 'FOLDER'");
+    store.context()->refreshAllObjects();
+    other->setTitle(QStringLiteral("another screen's title"));
+
+    pending.discard(store.context(), {card}, nullptr);
+    EXPECT_EQ(storedRows(store.path(), "SELECT uniqueIdentifier, title, ifnull(tag, '-'), ifnull(summary, '-'), "
+                                       "ifnull(notes, '-') FROM ProjectItem ORDER BY uniqueIdentifier"),
+              QStringList({"CARD:Lighthouse:-:-:-", "FOLDER:Part One:-:-:another writer's",
+                           "OTHER:Harbour:another screen's, later:-:-"}));
+    EXPECT_FALSE(card->hasChanges());
+    EXPECT_EQ(card->title(), QStringLiteral("Lighthouse"));
+    EXPECT_EQ(store.context()->updatedObjects(), QList<ManagedObject*>{other}) << "another screen's change was stored";
+
+    // Words an attempt wrote that the store held already leave nothing to put back, and nothing is written.
+    ASSERT_TRUE(pending.watch(store.context(), [&] {
+        card->setTitle(QStringLiteral("Lighthouse"));
+        return true;
+    }));
+    ASSERT_FALSE(store.context()->saveObjects({card}));
+    const qint64 token = store.context()->lastHistoryToken();
+    pending.discard(store.context(), {card}, nullptr);
+    EXPECT_EQ(store.context()->lastHistoryToken(), token);
+
+    // What a successful save stored is what a later discard goes back to.
+    ASSERT_TRUE(attempt(QStringLiteral("Saved")));
+    ASSERT_FALSE(store.context()->saveObjects({card, folder}));
+    pending.forget();
+    ASSERT_TRUE(attempt(QStringLiteral("Refused after the save")));
+    ASSERT_FALSE(store.context()->saveObjects({card, folder}));
+    pending.discard(store.context(), {card}, nullptr);
+    EXPECT_EQ(storedRows(store.path(), "SELECT title, ifnull(summary, '-') FROM ProjectItem WHERE uniqueIdentifier "
+                                       "IN ('CARD', 'FOLDER') ORDER BY uniqueIdentifier"),
+              QStringList({"Saved:-", "Part One:Saved"}));
+}

@@ -385,6 +385,38 @@ TEST_F(PvEditViewControllerTest, discardAfterAFailedSaveLeavesNothingPendingForT
     context()->save();
     EXPECT_EQ(countOf<ProjectItem>(QStringLiteral("title == %@"), {QStringLiteral("Never wanted")}), 0);
     EXPECT_EQ(countOf<ProjectStat>(), 0);
+
+    // A stored card keeps its words as they were, whatever saved the shared context between the refused save and
+    // the Discard: the application on its way to the background, through its hook or a window losing the keys.
+    const QString row = QStringLiteral("SELECT title || '|' || ifnull(notes, '-') || '|' || ifnull(summary, '-') || "
+                                       "'|' || wordCount || '|' || ifnull(terms, '-') || '|' || lastModified FROM "
+                                       "ProjectItem WHERE uniqueIdentifier = '%1'");
+    const QByteArray card = storedValue(row.arg(CardId));
+    const QByteArray folder = storedValue(row.arg(FolderId));
+    const QByteArray project =
+        storedValue(QStringLiteral("SELECT lastModified FROM Project WHERE uniqueIdentifier = '%1'").arg(ProjectId));
+    const QByteArray body = storedDocumentBytes(CardId);
+    ASSERT_FALSE(body.isEmpty());
+    const qint64 cursors = countOf<EditorState>();
+    for (const BackgroundMoment moment : {BackgroundMoment::Hook, BackgroundMoment::FocusLost}) {
+        SCOPED_TRACE(moment == BackgroundMoment::Hook ? "background hook" : "focus window lost");
+        editor = open();
+        type(editor, QStringLiteral(" Never kept"));
+        ASSERT_NO_FATAL_FAILURE(rename(editor, QStringLiteral("Never this title")));
+        editor->setNotes(QStringLiteral("never these notes"));
+        ASSERT_NO_FATAL_FAILURE(failSaveThenDiscard(editor, QStringLiteral("UPDATE ON ProjectItem"), moment));
+        EXPECT_EQ(storedValue(row.arg(CardId)), card);
+        EXPECT_EQ(storedDocumentBytes(CardId), body);
+        EXPECT_EQ(storedValue(row.arg(FolderId)), folder);
+        EXPECT_EQ(storedValue(
+                      QStringLiteral("SELECT lastModified FROM Project WHERE uniqueIdentifier = '%1'").arg(ProjectId)),
+                  project);
+        EXPECT_EQ(countOf<ProjectStat>(), 0) << "the discarded words were counted as written";
+        EXPECT_EQ(countOf<EditorState>(), cursors);
+        EXPECT_FALSE(context()->hasChanges());
+        EXPECT_FALSE(app->hasPrimaryCardEdits);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(PvEditViewControllerTest, unreadableBodyIsShownAsAnErrorAndNeverSavedOver)

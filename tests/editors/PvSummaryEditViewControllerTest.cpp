@@ -376,20 +376,40 @@ TEST_F(PvSummaryEditViewControllerTest, discardAfterAFailedSaveLeavesNothingForT
 
 TEST_F(PvSummaryEditViewControllerTest, discardAfterAFailedSaveOfAStoredCardPutsItsFieldsBack)
 {
-    PvSummaryEditViewController* editor = openPopup(PersonId);
-    typeInto(editor, QStringLiteral("Never kept"));
-    editor->commands().applyTag(QStringLiteral("warning"));
-    ASSERT_NO_FATAL_FAILURE(failSaveThenDiscard(editor, QStringLiteral("UPDATE ON ProjectItem")));
-    ASSERT_FALSE(context()->save());
-    context()->refreshAllObjects();
-    ProjectItem* person = DbHelpers::getItem(context(), PersonId);
-    ASSERT_NE(person, nullptr);
-    EXPECT_EQ(person->summary(), QString());
-    EXPECT_EQ(person->tag(), QString());
-    EXPECT_EQ(person->wordCount(), 0);
+    const QString row = QStringLiteral("SELECT title || '|' || ifnull(summary, '-') || '|' || ifnull(tag, '-') || "
+                                       "'|' || ifnull(wordCount, '-') || '|' || ifnull(terms, '-') || '|' || "
+                                       "ifnull(lastModified, '-') FROM ProjectItem WHERE uniqueIdentifier = '%1'");
+    const QByteArray stored = storedValue(row.arg(PersonId));
+    const QByteArray folder = storedValue(row.arg(FolderId));
+    const qint64 documents = countOf<ProjectItemDocument>();
+    // Also when a save of the shared context stored the refused fields in between: the application on its way to
+    // the background, through its hook or a window losing the keys.
+    for (const std::optional<BackgroundMoment> moment :
+         {std::optional<BackgroundMoment>(), std::optional(BackgroundMoment::Hook),
+          std::optional(BackgroundMoment::FocusLost)}) {
+        SCOPED_TRACE(!moment ? "no moment" : *moment == BackgroundMoment::Hook ? "hook" : "focus window lost");
+        PvSummaryEditViewController* editor = openPopup(PersonId);
+        typeInto(editor, QStringLiteral("Never kept"));
+        editor->commands().applyTag(QStringLiteral("warning"));
+        ASSERT_NO_FATAL_FAILURE(rename(editor, QStringLiteral("Never this name")));
+        ASSERT_NO_FATAL_FAILURE(failSaveThenDiscard(editor, QStringLiteral("UPDATE ON ProjectItem"), moment));
+        EXPECT_EQ(storedValue(row.arg(PersonId)), stored);
+        EXPECT_EQ(storedValue(row.arg(FolderId)), folder);
+        EXPECT_EQ(countOf<ProjectItemDocument>(), documents) << "the discarded body was stored";
+        EXPECT_FALSE(context()->hasChanges());
+        ASSERT_FALSE(context()->save());
+        context()->refreshAllObjects();
+        ProjectItem* person = DbHelpers::getItem(context(), PersonId);
+        ASSERT_NE(person, nullptr);
+        EXPECT_EQ(person->summary(), QString());
+        EXPECT_EQ(person->tag(), QString());
+        EXPECT_EQ(person->wordCount(), 0);
+        EXPECT_EQ(person->title(), QStringLiteral("Mara"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     // The card given back is an ordinary stored card again: edited once more, its Save stores it.
-    editor = openPopup(PersonId);
+    PvSummaryEditViewController* editor = openPopup(PersonId);
     typeInto(editor, QStringLiteral("Kept this time"));
     ASSERT_TRUE(save(editor));
     EXPECT_EQ(

@@ -392,16 +392,32 @@ TEST_F(SketchEditorTest, discardAfterAFailedSaveLeavesNothingForTheNextSaveToWri
     EXPECT_FALSE(app->hasPrimaryCardEdits);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    // A stored card's records are not deleted but given back their stored values: its drawing stays as stored.
+    // A stored card's records are not deleted but given back their stored values: its drawing stays as stored,
+    // also when a save of the shared context stored the refused drawing in between (the application on its way to
+    // the background, through its hook or a window losing the keys).
     const QByteArray stored = storedDocumentBytes(SketchId);
-    editor = openSketch();
-    draw(editor, {{200, 200}, {260, 240}});
-    ASSERT_EQ(editor->canvasView()->drawing().strokeCount(), 2u);
-    ASSERT_NO_FATAL_FAILURE(failSaveThenDiscard(editor, QStringLiteral("UPDATE ON ProjectItemDocument")));
-    EXPECT_FALSE(context()->hasChanges()) << "the discarded save left records pending";
-    ASSERT_FALSE(context()->save());
-    EXPECT_EQ(storedDocumentBytes(SketchId), stored);
-    EXPECT_FALSE(app->hasPrimaryCardEdits);
+    const QString row = QStringLiteral("SELECT title || '|' || ifnull(terms, '-') || '|' || ifnull(hex(summaryImage), "
+                                       "'-') || '|' || ifnull(lastModified, '-') FROM ProjectItem WHERE "
+                                       "uniqueIdentifier = '%1'");
+    const QByteArray card = storedValue(row.arg(SketchId));
+    const QByteArray folder = storedValue(row.arg(FolderId));
+    for (const std::optional<BackgroundMoment> moment :
+         {std::optional<BackgroundMoment>(), std::optional(BackgroundMoment::Hook),
+          std::optional(BackgroundMoment::FocusLost)}) {
+        SCOPED_TRACE(!moment ? "no moment" : *moment == BackgroundMoment::Hook ? "hook" : "focus window lost");
+        editor = openSketch();
+        draw(editor, {{200, 200}, {260, 240}});
+        typeTitle(editor, QStringLiteral(" never kept"));
+        ASSERT_EQ(editor->canvasView()->drawing().strokeCount(), 2u);
+        ASSERT_NO_FATAL_FAILURE(failSaveThenDiscard(editor, QStringLiteral("UPDATE ON ProjectItemDocument"), moment));
+        EXPECT_FALSE(context()->hasChanges()) << "the discarded save left records pending";
+        ASSERT_FALSE(context()->save());
+        EXPECT_EQ(storedDocumentBytes(SketchId), stored);
+        EXPECT_EQ(storedValue(row.arg(SketchId)), card);
+        EXPECT_EQ(storedValue(row.arg(FolderId)), folder);
+        EXPECT_FALSE(app->hasPrimaryCardEdits);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(SketchEditorTest, cancelAsksOnlyWhenSomethingChangedAndCancelKeepsTheDrawing)
