@@ -130,7 +130,8 @@ TEST_F(StoreContextTest, integerBeyondItsRangeReadsAsTheNearestEndNeverWrapped)
                                                      {std::numeric_limits<double>::quiet_NaN(), QVariant()},
                                                      {QStringLiteral("nan"), QVariant()},
                                                      {QStringLiteral("seven"), QVariant()},
-                                                     {QStringLiteral("-9.5"), QVariant::fromValue(qint64(-9))}};
+                                                     {QStringLiteral("-9.5"), QVariant::fromValue(qint64(-9))},
+                                                     {-2.5, QVariant::fromValue(qint64(-3))}};
     for (const auto& [value, expected] : given) {
         item->setValue(QStringLiteral("displayOrder"), value);
         EXPECT_EQ(item->value(QStringLiteral("displayOrder")), expected) << value.toString().toStdString();

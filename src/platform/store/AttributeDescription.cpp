@@ -53,12 +53,12 @@ QVariant toInteger(const QVariant& value)
     bool ok = false;
     std::optional<qint64> number;
     if (isReal(value)) {
-        const double real = value.toDouble();
-        // Qt rounds a real in the range; beyond it, its conversion has no answer to give.
-        number = real >= -IntegerRangeEnd && real < IntegerRangeEnd ? value.toLongLong() : clampedInteger(real);
+        // To the nearest integer, halves away from zero, as Qt's own conversion rounds one in the range.
+        number = clampedInteger(std::round(value.toDouble()));
     } else if (const qint64 whole = value.toLongLong(&ok); ok) {
         number = whole;
     } else if (const double real = value.toDouble(&ok); ok) {
+        // Text of a real keeps its whole part.
         number = clampedInteger(real);
     }
     return number ? QVariant::fromValue(*number) : QVariant();
