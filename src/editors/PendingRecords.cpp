@@ -61,26 +61,23 @@ void PendingRecords::discard(ManagedObjectContext* context, const QList<ManagedO
 {
     if (!context)
         return;
-    QList<ManagedObject*> stored;
-    // Another save of the shared context may have stored them since the failed attempt: they go all the same.
-    for (ManagedObject* record : std::as_const(m_inserts)) {
-        if (!record->isInserted())
-            stored.append(record);
+    // Another save of the shared context may have stored them since the failed attempt: they go all the same, and
+    // the deletion of those is stored below (the others never reached the store and leave nothing to store).
+    QList<ManagedObject*> toStore = m_inserts;
+    for (ManagedObject* record : std::as_const(m_inserts))
         context->deleteObject(record);
-    }
     // Whatever a failed save set on stored records goes back to what the store holds, and nothing of it stays
     // pending for the next save to write.
     context->revertObjects(touched + m_changed);
     // What the store holds may be the very words discarded, stored by a save of the context meanwhile.
     for (auto it = m_written.cbegin(); it != m_written.cend(); ++it) {
         if (putBack(it.key(), it.value()))
-            stored.append(it.key());
+            toStore.append(it.key());
     }
     m_inserts.clear();
     m_changed.clear();
     m_written.clear();
-    if (!stored.isEmpty())
-        DbHelpers::saveManagedObjects(context, stored, presenter);
+    DbHelpers::saveManagedObjects(context, toStore, presenter);
 }
 
 bool PendingRecords::putBack(ManagedObject* record, const QHash<QString, Written>& keys) const

@@ -385,6 +385,10 @@ TEST_F(EditorSaveFlowTest, discardPutsBackWhatAnotherSaveStoredOfTheRefusedAttem
     card->setTag(QStringLiteral("pending on the card"));
     other->setTag(QStringLiteral("another screen's"));
     PendingRecords pending;
+    // Without a store there is nothing to track, nor to undo.
+    pending.track(nullptr);
+    pending.discard(nullptr, {card}, nullptr);
+    EXPECT_EQ(card->tag(), QStringLiteral("pending on the card"));
     const auto attempt = [&](const QString& words) {
         return pending.watch(
             store.context(),
@@ -418,6 +422,14 @@ TEST_F(EditorSaveFlowTest, discardPutsBackWhatAnotherSaveStoredOfTheRefusedAttem
     EXPECT_FALSE(card->hasChanges());
     EXPECT_EQ(card->title(), QStringLiteral("Lighthouse"));
     EXPECT_EQ(store.context()->updatedObjects(), QList<ManagedObject*>{other}) << "another screen's change was stored";
+    // Discarded, the attempts are no one's any more: the same words stored by another screen later stay.
+    card->setTitle(QStringLiteral("Refused twice"));
+    ASSERT_FALSE(store.context()->saveObjects({card}));
+    pending.discard(store.context(), {}, nullptr);
+    EXPECT_EQ(storedRows(store.path(), "SELECT title FROM ProjectItem WHERE uniqueIdentifier = 'CARD'"),
+              QStringList{"Refused twice"});
+    card->setTitle(QStringLiteral("Lighthouse"));
+    ASSERT_FALSE(store.context()->saveObjects({card}));
 
     // Words an attempt wrote that the store held already leave nothing to put back, and nothing is written.
     ASSERT_TRUE(pending.watch(store.context(), [&] {
