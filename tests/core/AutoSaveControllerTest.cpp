@@ -154,6 +154,12 @@ TEST_F(AutoSaveControllerTest, identifiersThatAreNotFileNamesNeverReachOutsideTh
         EXPECT_EQ(AutoSaveController::autoSavePath(id, false), std::nullopt);
         AutoSaveController::deleteAutoSaveWithProjectId(id, false);
         EXPECT_EQ(AutoSaveController::hasAutoSaveWithProjectId(id, false), std::nullopt);
+        EXPECT_FALSE(AutoSaveController::keepSnapshotAside(id, false));
+        AutoSaveController controller;
+        controller.startSaveTimer(id, false, [] { return QVariantMap(); });
+        controller.setSnapshotAside();
+        controller.removeSnapshot();
+        controller.stopSaveTimer();
     }
     EXPECT_TRUE(QFileInfo::exists(victim));
     QFile::remove(victim);
@@ -456,6 +462,17 @@ TEST_F(AutoSaveTimerTest, wordsTheEditorCouldNotShowAreKeptAsideAndItsOwnAreWrit
     EXPECT_EQ(savedContent(), Words);
     EXPECT_EQ(keptAside(false, 2), QByteArray());
     controller.stopSaveTimer();
+
+    // Words the writer decided on elsewhere before the editor gave up on them leave the name free.
+    ASSERT_NO_FATAL_FAILURE(writeSnapshot(ProjectId, false, handed));
+    AutoSaveController gone;
+    gone.startSaveTimer(ProjectId, false, [] { return cardSnapshot(Words); });
+    ASSERT_FALSE(gone.ownsSnapshot());
+    AutoSaveController::deleteAutoSaveWithProjectId(ProjectId, false);
+    gone.setSnapshotAside();
+    EXPECT_TRUE(gone.ownsSnapshot());
+    EXPECT_EQ(keptAside(false, 2), QByteArray());
+    gone.stopSaveTimer();
 
     // With every name aside taken, the words handed over stay where they are, and the editor leaves them alone.
     const QString path = *AutoSaveController::autoSavePath(ProjectId, false);

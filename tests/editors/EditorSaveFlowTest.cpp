@@ -328,6 +328,7 @@ TEST_F(EditorSaveFlowTest, discardAfterARefusedSaveRevertsOnlyWhatThatAttemptCha
     EXPECT_TRUE(pending.contains(made));
     EXPECT_FALSE(pending.contains(card));
     pending.discard(store.context(), {card}, nullptr);
+    EXPECT_FALSE(pending.contains(made)) << "a discarded insert is still pending";
     execute("DROP TRIGGER refuse");
     EXPECT_EQ(folder->title(), QStringLiteral("Part Two")) << "another screen's pending rename was undone";
     EXPECT_EQ(project->summary(), QString());
