@@ -326,10 +326,19 @@ TEST_F(BoardRecoveryTest, secondarySnapshotReopensItsCardInThePopupAsTheSecondar
     host.show();
     host.activateWindow();
     ASSERT_TRUE(hasTheKeys(&host));
+    // Without a screen to open over, or without a store, nothing opens and the words wait for the next ask.
+    EXPECT_EQ(
+        CardOpener::openSecondaryCardFromAutoSaveWithController(nullptr, context(), project, {}, board->cardProps()),
+        nullptr);
+    EXPECT_EQ(CardOpener::openSecondaryCardFromAutoSaveWithController(&host, nullptr, project, {}, board->cardProps()),
+              nullptr);
+    EXPECT_TRUE(AutoSaveController::autoSaveExists(project, true));
     ViewController* shown =
         CardOpener::openSecondaryCardFromAutoSaveWithController(&host, context(), project, {}, board->cardProps());
     auto* editor = qobject_cast<PvSummaryEditViewController*>(shown);
     ASSERT_NE(editor, nullptr);
+    // The words shown stay guarded by their snapshot until they are saved or discarded.
+    EXPECT_TRUE(AutoSaveController::autoSaveExists(project, true));
     EXPECT_EQ(editor->currentObject(), deep);
     EXPECT_TRUE(editor->isSecondaryCard());
     EXPECT_TRUE(editor->deferSave());
