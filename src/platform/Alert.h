@@ -41,9 +41,9 @@ public:
     QList<QLineEdit*> textFields() const { return m_fields; }
     // Shows the alert over parent's window (or on its own without one) and returns at once.
     void present(QWidget* parent);
-    // Shows the alert modal to the whole application, and returns only once one of its buttons closed
-    // it, with that button's index: for a message that must be answered before anything else can happen, when there
-    // may be no window yet. Tests answer it from the event loop it runs, through presented() and trigger().
+    // Shows the alert modal to the whole application and returns only once one of its buttons closed it, with that
+    // button's index: for a message that must be answered before anything else can happen, when there may be no
+    // window yet. Tests answer it from the event loop it runs, through presented() and trigger().
     int presentModally();
 
     AlertStyle style() const { return m_style; }
