@@ -146,6 +146,8 @@ TEST(ExportStagingTest, privateFoldersAreNeverTheUsersOwnFolders)
     EXPECT_FALSE(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     EXPECT_FALSE(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)));
     const QString second = ExportStaging::privateExportFolder();
+    // An empty path would name the working folder, which the clean-up below would remove.
+    ASSERT_FALSE(second.isEmpty());
     EXPECT_NE(folder, second) << "each export gets a folder of its own";
     QDir(folder).removeRecursively();
     QDir(second).removeRecursively();
