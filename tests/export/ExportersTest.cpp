@@ -63,7 +63,17 @@ TEST(ExportersTest, rtfdIsAFolderWithTheTextAndItsPictures)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("card.rtfd"));
-    ASSERT_TRUE(AttributedStringExport::exportDataToFile(*textWithPicture(), path, AttributedStringExport::RTFD));
+    // With no earlier package to clear away, nothing else is removed either: an empty path names the working folder.
+    QTemporaryDir working;
+    const QString marker = working.filePath(QStringLiteral("keep.txt"));
+    ASSERT_TRUE(QFile(marker).open(QIODevice::WriteOnly));
+    const QString previousWorking = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
+    const bool exported =
+        AttributedStringExport::exportDataToFile(*textWithPicture(), path, AttributedStringExport::RTFD);
+    QDir::setCurrent(previousWorking);
+    EXPECT_TRUE(QFile::exists(marker));
+    ASSERT_TRUE(exported);
     EXPECT_EQ(QDir(path).entryList(QDir::Files, QDir::Name),
               (QStringList{RTFDExporter::TextFileName, QStringLiteral("image1.png")}));
     EXPECT_FALSE(QImage(QDir(path).filePath(QStringLiteral("image1.png"))).isNull());
@@ -143,6 +153,10 @@ TEST(ExportStagingTest, privateFoldersAreNeverTheUsersOwnFolders)
 {
     const QString folder = ExportStaging::privateExportFolder();
     ASSERT_FALSE(folder.isEmpty());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0) << "the folder is there to write into";
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << "no one else reads an export while it is made";
     EXPECT_FALSE(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     EXPECT_FALSE(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)));
     const QString second = ExportStaging::privateExportFolder();
@@ -174,6 +188,11 @@ TEST(ExportStagingTest, aPackagePlacedUnderAFreeNameLeavesTheTakenOneAlone)
     EXPECT_EQ(QDir(taken).entryList(QDir::Files), QStringList{QStringLiteral("mine.txt")});
     EXPECT_EQ(QDir(downloads).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2)
         << "no staged copy is left behind";
+    // A source gone before it could be copied places nothing, and leaves no half-made copy either.
+    EXPECT_EQ(ExportStaging::placeUnderFreeName(dir.filePath(QStringLiteral("gone.txt")), downloads,
+                                                QStringLiteral("Gone"), QStringLiteral("txt")),
+              std::nullopt);
+    EXPECT_EQ(QDir(downloads).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
 }
 
 TEST(ExportersTest, anRtfdWrittenOverAnEarlierOneReplacesItWhole)
