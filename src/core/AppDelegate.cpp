@@ -122,9 +122,14 @@ void AppDelegate::setupCoreData()
     m_launchSteps << StepSetupCoreData;
     m_container = std::make_unique<PersistentContainer>(QString::fromLatin1(ContainerName), StoreModel::model());
     if (auto error = m_container->loadPersistentStores(m_storePath)) {
-        // The application never runs without its store; the file is left exactly as it was found.
+        // The application never runs without its store; the file is left exactly as it was found. Started from a
+        // desktop, a line on stderr is never seen: the writer is told which file and why before the process ends.
         std::fprintf(stderr, "Failed to load Core Data stack: %s\n", qPrintable(error->description()));
         std::fflush(stderr);
+        const QString path = m_storePath.isEmpty() ? m_container->defaultStorePath() : m_storePath;
+        auto* alert = new Alert(StoreFailedTitle, StoreFailedMessage.arg(path, error->reason()));
+        alert->addAction(StoreFailedButton);
+        alert->presentModally();
         std::exit(EXIT_FAILURE);
     }
 }

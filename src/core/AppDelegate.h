@@ -40,6 +40,12 @@ public:
     static constexpr int TerminationWatchDelayMs = 1000;
     // Printed when the desktop cannot show notices.
     static inline const QString NotificationsRefusedLogLine = QStringLiteral("Oops, no access");
+    // Said before the process ends when the store cannot be opened: %1 is the file, %2 the reason.
+    static inline const QString StoreFailedTitle = QStringLiteral("Unable to Open Your Projects");
+    static inline const QString StoreFailedMessage =
+        QStringLiteral("Plotvane cannot open the file that holds your projects:\n%1\n\n%2\n\nThe file has been left "
+                       "exactly as it is. Plotvane will now quit.");
+    static inline const QString StoreFailedButton = QStringLiteral("Quit");
     // Posted as the application ends, before the store's last save: open screens store what they still hold.
     static inline const QString WillTerminateNotification = QStringLiteral("UIApplicationWillTerminateNotification");
 

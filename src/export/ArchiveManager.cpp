@@ -217,6 +217,9 @@ std::optional<QString> ArchiveManager::importArchive(ManagedObjectContext* conte
     SSZipArchive::Error zipError;
     if (!SSZipArchive::extractEntries(path, members, work.path(), m_limits.zip, &zipError)) {
         qWarning().noquote() << zipError.description;
+        // A work folder out of room is no fault of the backup: told it is invalid, a writer might delete it.
+        if (zipError.code == SSZipArchive::WriteFailedCode)
+            return failed(zipError.description);
         return std::nullopt;
     }
     const auto member = [&](const QString& name) {

@@ -9,6 +9,7 @@
 #include "core/StoreConstants.h"
 #include "core/TextDecoder.h"
 #include "platform/Alert.h"
+#include "platform/Dispatch.h"
 #include "platform/Uuid.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -18,6 +19,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTextDocument>
 
 qint64 CardImporter::itemTypeForFilter(qint64 filterType)
@@ -27,69 +29,119 @@ qint64 CardImporter::itemTypeForFilter(qint64 filterType)
     return ProjectItemTypes::Story;
 }
 
+// What the window's thread needs once the file is read. Made there and only passed along by the pool thread, which
+// never reads it: guarded pointers and the caller's completion are not for other threads to copy.
+struct CardImporter::ImportRequest {
+    QPointer<ManagedObjectContext> context;
+    QString projectId;
+    QString folderId;
+    qint64 filterType = 0;
+    std::function<void(ProjectItem*)> completion;
+    QPointer<QWidget> viewController;
+};
+
 void CardImporter::importCard(ManagedObjectContext* context, const QString& projectId, const QString& folderId,
                               const QString& filePath, bool isRtf, qint64 filterType,
                               const std::function<void(ProjectItem*)>& completion, QWidget* viewController)
 {
-    const auto finish = [&completion](ProjectItem* card) {
-        if (completion)
-            completion(card);
+    auto request = std::make_shared<const ImportRequest>(
+        ImportRequest{context, projectId, folderId, filterType, completion, viewController});
+    // Reading, decoding and archiving a long file takes the better part of a minute: it runs on a pool thread,
+    // which builds and drops its own text document and touches neither the store nor a widget. The card itself is
+    // made and saved on the window's thread, where the store lives. There is nothing to wait for first; going
+    // through globalAfter lets a test hold the work back and watch the window while it runs.
+    Dispatch::globalAfter(0, [request, filePath, isRtf] {
+        auto prepared = std::make_shared<const PreparedCard>(prepareCard(filePath, isRtf));
+        Dispatch::main([request, prepared] { finishImport(*request, *prepared); });
+    });
+}
+
+void CardImporter::finishImport(const ImportRequest& request, const PreparedCard& prepared)
+{
+    const auto finish = [&request](ProjectItem* card) {
+        if (request.completion)
+            request.completion(card);
     };
-    ReadResult read = readDocument(filePath, isRtf);
-    // A file that cannot be read or holds nothing is no error of its text, but the caller still hears back so
-    // that it can end its wait.
-    if (read.outcome == ReadOutcome::Unreadable || read.outcome == ReadOutcome::EmptyFile || !context)
+    ManagedObjectContext* context = request.context;
+    // A file that holds nothing is no error of its text, but the caller still hears back so that it can end its
+    // wait; nor is a board that went away meanwhile.
+    if (prepared.outcome == ReadOutcome::EmptyFile || !context)
         return finish(nullptr);
-    if (read.outcome == ReadOutcome::Undecodable) {
-        showError(viewController);
-        return finish(nullptr);
-    }
-    QTextDocument& document = *read.document;
-    AttachmentNormaliser::normalise(document, false);
-    TextRuns::setFontSize(document, ImportFontSize);
-    const std::optional<QByteArray> body = RichTextDocumentFormat::getData(document, std::nullopt);
-    if (!body) {
-        showError(viewController);
+    if (prepared.outcome == ReadOutcome::Unreadable) {
+        showError(request.viewController, UnreadableMessage + prepared.reason);
         return finish(nullptr);
     }
-    ProjectItem* card = createCard(context, projectId, folderId, itemTypeForFilter(filterType), document, *body);
-    DbHelpers::saveManagedObjectContext(context, viewController);
+    if (prepared.outcome == ReadOutcome::Undecodable) {
+        showError(request.viewController, ErrorMessage);
+        return finish(nullptr);
+    }
+    ProjectItem* card =
+        createCard(context, request.projectId, request.folderId, itemTypeForFilter(request.filterType), prepared);
+    DbHelpers::saveManagedObjectContext(context, request.viewController);
     finish(card);
 }
 
-std::optional<QByteArray> CardImporter::readFile(const QString& filePath)
+CardImporter::PreparedCard CardImporter::prepareCard(const QString& filePath, bool isRtf)
 {
+    ReadResult read = readDocument(filePath, isRtf);
+    if (read.outcome != ReadOutcome::Text)
+        return {read.outcome, read.reason};
+    QTextDocument& document = *read.document;
+    AttachmentNormaliser::normalise(document, false);
+    TextRuns::setFontSize(document, ImportFontSize);
+    std::optional<QByteArray> body = RichTextDocumentFormat::getData(document, std::nullopt);
+    if (!body)
+        return {};
+    PreparedCard card;
+    card.outcome = ReadOutcome::Text;
+    const QString text = document.toPlainText();
+    card.title = SharedHelpers::getSummary(text, SharedHelpers::TitleSize);
+    card.summary = SharedHelpers::getSummary(text, SharedHelpers::SummarySize);
+    card.wordCount = SharedHelpers::countWords(text);
+    card.charCount = text.size();
+    card.terms = Indexer::terms({card.title, text});
+    card.body = std::move(*body);
+    return card;
+}
+
+CardImporter::FileBytes CardImporter::readFile(const QString& filePath)
+{
+    // Only a plain file is read: a pipe or a device could block the reader for ever or never end.
+    const QFileInfo info(filePath);
+    if (info.exists() && !info.isFile())
+        return {std::nullopt, NotAFileReason};
     QFile file(filePath);
-    if (!QFileInfo(filePath).isFile() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, file.errorString()};
     const qint64 size = file.size();
     if (size > MaxFileBytes)
-        return std::nullopt;
+        return {std::nullopt, TooLargeReason};
     QByteArray bytes = file.read(size);
     if (bytes.size() != size)
-        return std::nullopt;
-    return bytes;
+        return {std::nullopt, file.errorString()};
+    return {std::move(bytes), QString()};
 }
 
 CardImporter::ReadResult CardImporter::readDocument(const QString& filePath, bool isRtf)
 {
-    const std::optional<QByteArray> bytes = readFile(filePath);
-    if (!bytes)
-        return {ReadOutcome::Unreadable, nullptr};
-    if (bytes->isEmpty())
-        return {ReadOutcome::EmptyFile, nullptr};
+    const FileBytes file = readFile(filePath);
+    if (!file.bytes)
+        return {ReadOutcome::Unreadable, nullptr, file.reason};
+    const QByteArray& bytes = *file.bytes;
+    if (bytes.isEmpty())
+        return {ReadOutcome::EmptyFile, nullptr, QString()};
     if (isRtf) {
-        std::unique_ptr<QTextDocument> document = readRtfWithImages(*bytes);
+        std::unique_ptr<QTextDocument> document = readRtfWithImages(bytes);
         if (!document)
             return {};
-        return {ReadOutcome::Text, std::move(document)};
+        return {ReadOutcome::Text, std::move(document), QString()};
     }
-    const std::optional<QString> text = TextDecoder::safeTextDecode(*bytes);
+    const std::optional<QString> text = TextDecoder::safeTextDecode(bytes);
     if (!text)
         return {};
     auto document = std::make_unique<QTextDocument>();
     document->setPlainText(*text);
-    return {ReadOutcome::Text, std::move(document)};
+    return {ReadOutcome::Text, std::move(document), QString()};
 }
 
 std::unique_ptr<QTextDocument> CardImporter::readRtfWithImages(const QByteArray& rtf)
@@ -100,41 +152,39 @@ std::unique_ptr<QTextDocument> CardImporter::readRtfWithImages(const QByteArray&
 }
 
 ProjectItem* CardImporter::createCard(ManagedObjectContext* context, const QString& projectId, const QString& folderId,
-                                      qint64 itemType, const QTextDocument& document, const QByteArray& body)
+                                      qint64 itemType, const PreparedCard& prepared)
 {
     // Counted in the store, not in what a screen shows: a filtered board would hand out a number already taken.
     const quint64 children = DbHelpers::getFolderItemsCount(context, projectId, folderId);
-    const QString text = document.toPlainText();
-    const QString title = SharedHelpers::getSummary(text, SharedHelpers::TitleSize);
 
     auto* card = context->insertNew<ProjectItem>();
     card->setUniqueIdentifier(Uuid::uuidString());
     card->setProjectId(projectId);
     card->setParentItemId(folderId);
-    card->setTitle(title);
-    card->setSummary(SharedHelpers::getSummary(text, SharedHelpers::SummarySize));
+    card->setTitle(prepared.title);
+    card->setSummary(prepared.summary);
     DbHelpers::updateModDatePath(context, card);
     card->setItemType(itemType);
     card->setItemFormat(ProjectItemFormats::Text);
     card->setFolderType(ProjectFolderTypes::Card);
-    card->setWordCount(SharedHelpers::countWords(text));
-    card->setCharCount(text.size());
+    card->setWordCount(prepared.wordCount);
+    card->setCharCount(prepared.charCount);
     card->setDisplayOrder(qint64(children) + 1);
-    card->setTerms(Indexer::terms({title, text}));
+    card->setTerms(prepared.terms);
     DbHelpers::updateProjectModDate(context, projectId);
 
     auto* stored = context->insertNew<ProjectItemDocument>();
     stored->setUniqueIdentifier(Uuid::uuidString());
     stored->setProjectId(projectId);
     stored->setParentItemId(card->uniqueIdentifier());
-    stored->setContent(body);
+    stored->setContent(prepared.body);
     stored->setMimetype(DocumentMimeTypes::RichText);
     return card;
 }
 
-void CardImporter::showError(QWidget* viewController)
+void CardImporter::showError(QWidget* viewController, const QString& message)
 {
-    auto* alert = new Alert(ErrorTitle, ErrorMessage);
+    auto* alert = new Alert(ErrorTitle, message);
     alert->addAction(ErrorButton, AlertActionStyle::Default);
     alert->present(viewController);
 }

@@ -20,17 +20,24 @@ public:
     static inline const QString ErrorMessage =
         QStringLiteral("Unable to import the specified file.\r\nPlease check the character encoding of the file. "
                        "UTF-8 works best.");
+    // Followed directly by why the file could not be read: the file system's words, or one of the reasons below.
+    static inline const QString UnreadableMessage = QStringLiteral("Unable to import the specified file.\r\n");
+    static inline const QString TooLargeReason =
+        QStringLiteral("The file is larger than 64 MB, more than one card can hold.");
+    static inline const QString NotAFileReason = QStringLiteral("It is a folder or a device, not a file.");
     static inline const QString ErrorButton = QStringLiteral("OK");
     // Imported text is set in the default font at this size, whatever fonts the file carried.
     static constexpr qreal ImportFontSize = 14.0;
     // A card is one piece of writing; a file larger than this is not read into memory.
     static constexpr qint64 MaxFileBytes = qint64(64) * 1024 * 1024;
 
-    // Reads the file (as RTF with pictures when isRtf, else as text) and creates the card in folderId, typed
-    // filterType when that is a card type and a Story card otherwise, then saves. completion always runs: with
-    // the new card (also when the save failed; it then stays pending in the context), or with nullptr when
-    // nothing was created. A file that cannot be read or is empty is passed over without a word; bytes that are
-    // no text in a known encoding, or no RTF, show the "Error" alert over viewController.
+    // Reads the file (as RTF with pictures when isRtf, else as text) off the window's thread, so that a long file
+    // leaves the window painting and the progress indicator turning; then, back on the window's thread, creates the
+    // card in folderId, typed filterType when that is a card type and a Story card otherwise, and saves. completion
+    // always runs, on the window's thread and never before importCard returns: with the new card (also when the
+    // save failed; it then stays pending in the context), or with nullptr when nothing was created. An empty file
+    // is passed over without a word; a file that cannot be read or is over the limit shows why, and bytes that are
+    // no text in a known encoding, or no RTF, show the "Error" alert, over viewController.
     static void importCard(ManagedObjectContext* context, const QString& projectId, const QString& folderId,
                            const QString& filePath, bool isRtf, qint64 filterType,
                            const std::function<void(ProjectItem*)>& completion, QWidget* viewController);
@@ -41,16 +48,37 @@ public:
 private:
     // Unreadable: the file itself could not be read; Undecodable: its bytes are no text or RTF we can read.
     enum class ReadOutcome { Text, EmptyFile, Unreadable, Undecodable };
+    struct FileBytes {
+        std::optional<QByteArray> bytes;
+        // Why there are none.
+        QString reason;
+    };
     struct ReadResult {
         ReadOutcome outcome = ReadOutcome::Undecodable;
         std::unique_ptr<QTextDocument> document;
+        QString reason;
+    };
+    // Everything the card is made of, worked out away from the window's thread: no store object and no widget.
+    struct PreparedCard {
+        ReadOutcome outcome = ReadOutcome::Undecodable;
+        QString reason;
+        QString title;
+        QString summary;
+        qint64 wordCount = 0;
+        qint64 charCount = 0;
+        QString terms;
+        QByteArray body;
     };
 
-    static std::optional<QByteArray> readFile(const QString& filePath);
+    struct ImportRequest;
+
+    static PreparedCard prepareCard(const QString& filePath, bool isRtf);
+    static void finishImport(const ImportRequest& request, const PreparedCard& prepared);
+    static FileBytes readFile(const QString& filePath);
     static ReadResult readDocument(const QString& filePath, bool isRtf);
     // RTF whose embedded PNG pictures become image attachments, with other programs' right indents let go.
     static std::unique_ptr<QTextDocument> readRtfWithImages(const QByteArray& rtf);
     static ProjectItem* createCard(ManagedObjectContext* context, const QString& projectId, const QString& folderId,
-                                   qint64 itemType, const QTextDocument& document, const QByteArray& body);
-    static void showError(QWidget* viewController);
+                                   qint64 itemType, const PreparedCard& prepared);
+    static void showError(QWidget* viewController, const QString& message);
 };

@@ -6,9 +6,20 @@
 
 namespace {
 
+// A spreadsheet takes a cell that begins with one of these for a formula, or trims a tab or a carriage return off
+// and then does; quoting does not stop it. Titles and summaries arrive in outlines and backups from other people, so
+// such a field goes out as text with the apostrophe spreadsheets themselves use to mark it.
+QString inert(const QString& text)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (text.isEmpty() || !formulaStarts.contains(text.front()))
+        return text;
+    return QLatin1Char('\'') + text;
+}
+
 QString quoted(const QString& text)
 {
-    QString doubled = text;
+    QString doubled = inert(text);
     doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + doubled + QLatin1Char('"');
 }

@@ -7,8 +7,9 @@
 class ManagedObjectContext;
 
 // The cards of a folder subtree as comma-separated lines: the card's label, then its title and its summary,
-// both always quoted with inner quotes doubled. Folders write no line of their own; their cards stand at the
-// folder's place in display order. There is no header line and no reader.
+// both always quoted with inner quotes doubled, and with an apostrophe before one that a spreadsheet would take for
+// a formula (it begins with "=", "+", "-", "@", a tab or a carriage return). Folders write no line of their own; their
+// cards stand at the folder's place in display order. There is no header line and no reader.
 class Csv {
 public:
     Csv();

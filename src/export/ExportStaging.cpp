@@ -12,8 +12,31 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
+
+constexpr mode_t FileCreationMode = 0666;
+constexpr mode_t FolderCreationMode = 0777;
+// When the process's mask cannot be read, what is written stays the owner's alone.
+constexpr mode_t PrivateMask = 077;
+
+// The process's umask, read without setting it: setting it, even for a moment, would give the files other threads
+// create meanwhile the wrong mode. Linux reports it among the process's status lines.
+mode_t processUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return PrivateMask;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("Umask:"))
+            continue;
+        bool ok = false;
+        const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+        return ok ? mode_t(mask & 0777) : PrivateMask;
+    }
+    return PrivateMask;
+}
 
 bool renameOver(const QString& from, const QString& to)
 {
@@ -22,6 +45,15 @@ bool renameOver(const QString& from, const QString& to)
 }
 
 } // namespace
+
+bool ExportStaging::giveCreationMode(const QString& path, bool isFolder)
+{
+    // Temporary files and folders are made private to their owner; the finished one is as private as the writer's
+    // umask asks, like every file another program creates, and never takes the mode of the folder it lands in (a
+    // shared folder's would let anyone replace what is inside).
+    const mode_t mode = (isFolder ? FolderCreationMode : FileCreationMode) & ~processUmask();
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
 
 QString ExportStaging::stagedPathBeside(const QString& target)
 {
@@ -50,9 +82,7 @@ bool ExportStaging::produceFile(const QString& target, const std::function<bool(
     const QString staged = stagedPathBeside(target);
     if (staged.isEmpty())
         return false;
-    // A temporary file is private to its owner; the finished file reads like any other the writer saves.
-    QFile::setPermissions(staged, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (!produce(staged) || !renameOver(staged, target)) {
+    if (!produce(staged) || !giveCreationMode(staged, false) || !renameOver(staged, target)) {
         QFile::remove(staged);
         return false;
     }
@@ -63,7 +93,7 @@ bool ExportStaging::produceFolder(const QString& target, const std::function<boo
 {
     const QFileInfo info(target);
     QTemporaryDir staged(FilePaths::child(info.path(), QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
-    if (!staged.isValid() || !fill(staged.path()))
+    if (!staged.isValid() || !fill(staged.path()) || !giveCreationMode(staged.path(), true))
         return false;
     QString previous;
     if (info.exists()) {
@@ -83,7 +113,6 @@ bool ExportStaging::produceFolder(const QString& target, const std::function<boo
         return false;
     }
     staged.setAutoRemove(false);
-    QFile::setPermissions(target, QFile::permissions(info.path()));
     if (!previous.isEmpty())
         QDir(previous).removeRecursively();
     return true;
@@ -135,15 +164,13 @@ std::optional<QString> ExportStaging::placeUnderFreeName(const QString& source, 
     QString staged;
     if (isFolder) {
         QTemporaryDir dir(FilePaths::child(folder, QStringLiteral(".%1.XXXXXX").arg(QFileInfo(first).fileName())));
-        if (!dir.isValid() || !copyFolder(source, dir.path()))
+        if (!dir.isValid() || !copyFolder(source, dir.path()) || !giveCreationMode(dir.path(), true))
             return std::nullopt;
         dir.setAutoRemove(false);
         staged = dir.path();
-        QFile::setPermissions(staged, QFile::permissions(folder));
     } else {
         staged = stagedPathBeside(first);
-        QFile::setPermissions(staged, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        if (staged.isEmpty() || !copyFile(source, staged)) {
+        if (staged.isEmpty() || !copyFile(source, staged) || !giveCreationMode(staged, false)) {
             QFile::remove(staged);
             return std::nullopt;
         }

@@ -7,8 +7,9 @@
 
 // How every file written for the writer reaches its place: built under a temporary name beside the target (or
 // in a private temporary folder) and renamed into place only once complete, so a failed or interrupted export
-// leaves whatever was there before untouched. The user's Documents and Downloads folders are never used as
-// work folders.
+// leaves whatever was there before untouched. What it places is as private as the umask asks: files 0666 and
+// folders 0777 less the umask, whatever folder they land in. The user's Documents and Downloads folders are never
+// used as work folders.
 class ExportStaging {
 public:
     // How many names a copy tries before giving up on a folder that holds them all.
@@ -39,6 +40,8 @@ public:
     static std::optional<QString> downloadsFolder();
 
 private:
+    // Gives a finished file 0666, a finished folder 0777, less the process's umask.
+    static bool giveCreationMode(const QString& path, bool isFolder);
     static QString stagedPathBeside(const QString& target);
     static bool copyFile(const QString& source, const QString& target);
     static bool copyFolder(const QString& source, const QString& target);

@@ -88,11 +88,23 @@ bool checkEntries(unzFile zip, SSZipArchive::Error* error, const SSZipArchive::L
     return true;
 }
 
-// Copies the open entry into target; false when the entry's data cannot be read or passes the byte budget.
-bool copyEntry(unzFile zip, const QString& target, qint64& budget)
+// Copies the open entry into target; false when the entry's data cannot be read or passes the byte budget. A
+// target that cannot be written (no room, no right) is no fault of the archive: writeError, when given, receives
+// the file system's description of it and the copy stops there; without it the file is skipped and the archive
+// goes on.
+bool copyEntry(unzFile zip, const QString& target, qint64& budget, QString* writeError = nullptr)
 {
     QSaveFile file(target);
-    const bool writable = file.open(QIODevice::WriteOnly);
+    bool writable = file.open(QIODevice::WriteOnly);
+    // Answers whether the copy carries on without its target.
+    const auto writeFailed = [&] {
+        writable = false;
+        if (writeError)
+            *writeError = file.errorString();
+        return writeError == nullptr;
+    };
+    if (!writable && !writeFailed())
+        return false;
     QByteArray buffer(UnpackChunk, '\0');
     for (;;) {
         const int read = unzReadCurrentFile(zip, buffer.data(), unsigned(buffer.size()));
@@ -103,12 +115,11 @@ bool copyEntry(unzFile zip, const QString& target, qint64& budget)
         budget -= read;
         if (budget < 0)
             return false;
-        if (writable)
-            file.write(buffer.constData(), read);
+        if (writable && file.write(buffer.constData(), read) != read && !writeFailed())
+            return false;
     }
-    // A file that cannot be created is skipped; the archive goes on.
-    if (writable)
-        file.commit();
+    if (writable && !file.commit() && !writeFailed())
+        return false;
     return true;
 }
 
@@ -229,11 +240,14 @@ bool SSZipArchive::extractEntries(const QString& path, const QStringList& names,
             return fail(DamagedEntryCode, DamagedEntryMessage, written);
         const QString target = FilePaths::child(destination, name);
         written.append(target);
-        const bool copied = copyEntry(zip, target, budget);
+        QString writeError;
+        const bool copied = copyEntry(zip, target, budget, &writeError);
         // Closing after the last byte is where the CRC is compared.
         const int closed = unzCloseCurrentFile(zip);
         if (budget < 0)
             return fail(TooLargeCode, TooLargeMessage, written);
+        if (!writeError.isEmpty())
+            return fail(WriteFailedCode, writeError, written);
         if (!copied || closed != UNZ_OK || !QFileInfo::exists(target))
             return fail(DamagedEntryCode, DamagedEntryMessage, written);
     }

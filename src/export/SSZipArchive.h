@@ -25,6 +25,8 @@ public:
     static constexpr int DamagedEntryCode = -6;
     static inline const QString MissingEntryMessage = QStringLiteral("zip file lacks an entry it must hold");
     static inline const QString DamagedEntryMessage = QStringLiteral("zip entry is damaged");
+    // An entry that could not be written out (no room, no right); the error's description is the file system's.
+    static constexpr int WriteFailedCode = -7;
 
     struct Error {
         QString domain;
@@ -47,7 +49,7 @@ public:
     // Unpacks only the named top-level entries, each into destination under its own name, after the whole
     // archive passed the checks of unzipFileAtPath. Bytes are counted as they are inflated (sizes the archive
     // declares are not trusted) and every entry's CRC is checked. False, with error set, when a named entry is
-    // missing, damaged or past the limits; files already written are then removed.
+    // missing, damaged or past the limits, or cannot be written; files already written are then removed.
     static bool extractEntries(const QString& path, const QStringList& names, const QString& destination,
                                const Limits& limits, Error* error);
     // Each path is stored under its last component, folders with their whole contents.

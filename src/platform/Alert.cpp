@@ -139,6 +139,15 @@ void Alert::present(QWidget* parent)
         m_fields.first()->setFocus();
 }
 
+int Alert::presentModally()
+{
+    setWindowModality(Qt::ApplicationModal);
+    if (!presentedAlerts().contains(this))
+        presentedAlerts().append(this);
+    // exec() keeps the alert alive until it returns and only then lets it go.
+    return exec();
+}
+
 QStringList Alert::actionTitles() const
 {
     QStringList titles;

@@ -16,9 +16,9 @@ enum class AlertActionStyle { Default, Cancel, Destructive };
 enum class AlertStyle { Alert, ActionSheet };
 
 // A small message box with buttons that never blocks its caller: present() shows it window-modal over
-// the parent and returns at once; pressing a button closes it and then runs that button's handler.
-// An alert deletes itself once closed. Tests reach shown alerts through presented() and press their
-// buttons with trigger().
+// the parent and returns at once (presentModally() is the one exception); pressing a button closes it and then runs
+// that button's handler. An alert deletes itself once closed. Tests reach shown alerts through presented() and press
+// their buttons with trigger().
 //
 // Like a sheet, an alert is a dialog of its window rather than a window of its own: it has no frame of the window
 // manager's (so no minimize or maximize button, which would hide the whole program with it), stays above its
@@ -41,6 +41,10 @@ public:
     QList<QLineEdit*> textFields() const { return m_fields; }
     // Shows the alert over parent's window (or on its own without one) and returns at once.
     void present(QWidget* parent);
+    // Shows the alert modal to the whole application and returns only once one of its buttons closed it, with that
+    // button's index: for a message that must be answered before anything else can happen, when there may be no
+    // window yet. Tests answer it from the event loop it runs, through presented() and trigger().
+    int presentModally();
 
     AlertStyle style() const { return m_style; }
     QString title() const { return m_title; }

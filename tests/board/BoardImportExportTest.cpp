@@ -5,14 +5,19 @@
 #include "TestWait.h"
 #include "board/BoardImportExport.h"
 #include "core/DbHelpers.h"
+#include "export/CardImporter.h"
 #include "export/KUVDocPickerViewController.h"
 #include "platform/Alert.h"
+#include "platform/Dispatch.h"
 #include "platform/DocumentPicker.h"
 #include "platform/NavigationController.h"
 #include "platform/ProgressHud.h"
 #include "platform/ViewController.h"
 
 #include <QFile>
+#include <QImage>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 
 namespace {
@@ -160,6 +165,51 @@ TEST_F(BoardImportExportTest, upperCaseTextFileBecomesCardOfTheFilteredType)
     EXPECT_EQ(items.last()->itemType(), ProjectItemTypes::Location);
     EXPECT_EQ(items.last()->displayOrder(), 6);
     EXPECT_EQ(m_calls, QStringList({"stop", "reloadBoard 1", "start", "sidebar"}));
+}
+
+// A long file is read away from the window's thread: while it is, the window paints and the indicator turns, and
+// the card arrives in the folder once the reading is done.
+TEST_F(BoardImportExportTest, aCardImportLeavesTheWindowPaintingUntilTheCardArrives)
+{
+    pick(write(QStringLiteral("long.txt"), "A long night at the inn."));
+    m_board.show();
+    auto reading = std::make_shared<QSemaphore>(0);
+    Dispatch::holdNextWait(reading);
+    // Whatever fails below, the reading is let go and no gate is left for other work.
+    const auto letGo = qScopeGuard([reading] {
+        reading->release();
+        Dispatch::holdNextWait(nullptr);
+    });
+    m_io->importRow(BoardImportExport::ImportPlainText);
+    // The import has begun once the board stopped listening to the store.
+    ASSERT_TRUE(waitFor([&] { return !m_calls.isEmpty(); }));
+    ASSERT_TRUE(waitFor([] { return ProgressHud::isVisible() && ProgressHud::view(); }));
+    const QImage first = ProgressHud::view()->grab().toImage();
+    EXPECT_TRUE(waitFor([&] { return ProgressHud::view()->grab().toImage() != first; })) << "the indicator stood still";
+    EXPECT_FALSE(m_imported.has_value());
+    EXPECT_EQ(m_calls, QStringList{QStringLiteral("stop")});
+    EXPECT_EQ(DbHelpers::getFolderItemsCount(context(), ProjectId, m_folder), 5u);
+    reading->release();
+    ASSERT_TRUE(waitFor([&] { return m_imported.has_value(); }));
+    EXPECT_TRUE(*m_imported);
+    EXPECT_EQ(DbHelpers::getFolderItemsCount(context(), ProjectId, m_folder), 6u);
+    EXPECT_EQ(m_calls, QStringList({"stop", "reloadBoard 1", "start", "sidebar"}));
+    EXPECT_TRUE(waitFor([] { return !ProgressHud::isActive(); })) << "the indicator stayed";
+}
+
+TEST_F(BoardImportExportTest, aFileTooLargeForACardSaysSoAndAddsNothing)
+{
+    const QString path = write(QStringLiteral("huge.txt"), QByteArray());
+    ASSERT_TRUE(QFile::resize(path, CardImporter::MaxFileBytes + 1));
+    pick(path);
+    m_io->importRow(BoardImportExport::ImportPlainText);
+    ASSERT_TRUE(waitFor([&] { return m_imported.has_value(); }));
+    EXPECT_FALSE(*m_imported);
+    ASSERT_NE(Alert::topmost(), nullptr);
+    EXPECT_EQ(Alert::topmost()->message(), CardImporter::UnreadableMessage + CardImporter::TooLargeReason);
+    EXPECT_EQ(DbHelpers::getFolderItemsCount(context(), ProjectId, m_folder), 5u);
+    EXPECT_EQ(m_calls, QStringList({"stop", "start"}));
+    EXPECT_TRUE(waitFor([] { return !ProgressHud::isActive(); })) << "the indicator stayed";
 }
 
 TEST_F(BoardImportExportTest, otherEndingIsRefusedWithTheMessage)

@@ -10,10 +10,13 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentContainer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,22 +96,65 @@ TEST_F(AppDelegateTest, quittingSavesPendingEditsBeforeTheProcessEnds)
     EXPECT_EQ(reopened.managedObjectContext()->count(request), 1);
 }
 
-TEST_F(AppDelegateTest, unreadableStoreEndsTheProcessWithTheMessageAndKeepsTheFile)
+// Started from a desktop, a line on stderr is never seen: before the process ends the writer reads, in a modal alert
+// they answer, which file could not be opened and why; the file is left exactly as it was.
+TEST_F(AppDelegateTest, unreadableStoreShowsAnAlertNamingTheFileEndsTheProcessAndKeepsTheFile)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    QFile file(path());
+    // The child process runs this test again from its start, with a temporary folder of its own: it is told this
+    // one, so that what its launch did to the files is seen here.
+    const char* const sharedFolder = "PLOTVANE_TEST_UNREADABLE_STORE_FOLDER";
+    if (!qEnvironmentVariableIsSet(sharedFolder))
+        qputenv(sharedFolder, QFile::encodeName(m_dir.path()));
+    const QDir dir(qEnvironmentVariable(sharedFolder));
+    const QByteArray words = QByteArray("not a store, but somebody's file\n").repeated(100);
+    QFile file(dir.filePath(QStringLiteral("CardStore.sqlite")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("not a store, but somebody's file\n").repeated(100));
+    file.write(words);
     file.close();
+    const QString folder = dir.filePath(QStringLiteral("folder/CardStore.sqlite"));
+    ASSERT_TRUE(QDir().mkpath(folder));
 
-    EXPECT_EXIT(
-        {
-            AppDelegate delegate(path());
-            delegate.didFinishLaunching();
-        },
-        ::testing::ExitedWithCode(EXIT_FAILURE), "Failed to load Core Data stack: ");
+    for (const auto& [store, reason] : {std::pair{file.fileName(), QStringLiteral("file is not a database")},
+                                        std::pair{folder, QStringLiteral("unable to open database file")}}) {
+        const std::string alert =
+            (AppDelegate::StoreFailedTitle + QLatin1Char('|') + AppDelegate::StoreFailedMessage.arg(store, reason) +
+             QLatin1Char('|') + AppDelegate::StoreFailedButton + QStringLiteral("|application modal"))
+                .toStdString();
+        EXPECT_EXIT(
+            {
+                // The writer reads the alert and presses its button; the launch waits for them.
+                QTimer writer;
+                QObject::connect(&writer, &QTimer::timeout, [] {
+                    Alert* shown = Alert::topmost();
+                    if (!shown || !shown->isVisible())
+                        return;
+                    const QString seen =
+                        shown->title() + QLatin1Char('|') + shown->message() + QLatin1Char('|') +
+                        shown->actionTitles().join(QLatin1Char(',')) +
+                        (shown->windowModality() == Qt::ApplicationModal ? QStringLiteral("|application modal")
+                                                                         : QStringLiteral("|not modal"));
+                    std::fprintf(stderr, "alert: %s\n", qPrintable(seen));
+                    std::fflush(stderr);
+                    shown->trigger(0);
+                });
+                writer.start(10);
+                AppDelegate delegate(store);
+                delegate.didFinishLaunching();
+                std::fprintf(stderr, "launch went on without its store\n");
+            },
+            ::testing::ExitedWithCode(EXIT_FAILURE),
+            ::testing::AllOf(::testing::HasSubstr("Failed to load Core Data stack: "),
+                             ::testing::HasSubstr("alert: " + alert),
+                             ::testing::Not(::testing::HasSubstr("launch went on"))));
+    }
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("not a store, but somebody's file\n").repeated(100));
+    EXPECT_EQ(file.readAll(), words);
+    qunsetenv(sharedFolder);
+    EXPECT_EQ(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("CardStore.sqlite"), QStringLiteral("folder")}))
+        << "nothing is made beside the file";
+    EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
 TEST_F(AppDelegateTest, launchRunsItsStepsInOrder)

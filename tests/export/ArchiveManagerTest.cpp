@@ -28,6 +28,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -384,7 +385,14 @@ TEST_F(ArchiveManagerTest, backupReplacesTheFileTheWriterConfirmedWholeOrNotAtAl
     kept.close();
     EXPECT_EQ(entries(), QStringList{QStringLiteral("Novel.zip")});
 
-    ASSERT_TRUE(attempt(std::nullopt));
+    // A writer who keeps their files to themselves (umask 077) gets a backup no one else can read.
+    const mode_t umaskBefore = ::umask(077);
+    const bool placed = attempt(std::nullopt);
+    ::umask(umaskBefore);
+    ASSERT_TRUE(placed);
+    struct stat placedInfo {};
+    ASSERT_EQ(::stat(QFile::encodeName(chosen).constData(), &placedInfo), 0);
+    EXPECT_EQ(placedInfo.st_mode & 07777, 0600u);
     ASSERT_NE(Alert::topmost(), nullptr);
     EXPECT_EQ(Alert::topmost()->title(), ArchiveManager::BackupDoneTitle);
     EXPECT_EQ(Alert::topmost()->message(), ArchiveManager::BackupDoneMessage);
@@ -589,6 +597,38 @@ TEST_F(ArchiveManagerTest, aFileThatCannotBeReadOrNoWorkFolderGetsTheSpaceAlertW
     Alert::topmost()->trigger(0);
     EXPECT_EQ(projectCount(), 1);
     EXPECT_FALSE(context()->hasChanges());
+}
+
+// A small temporary folder fills up while a sound backup is unpacked: the writer hears of the room, never that their
+// backup is invalid (told that, they might delete their only copy).
+TEST_F(ArchiveManagerTest, aWorkFolderThatRunsOutOfRoomGetsTheSpaceAlertNeverTheInvalidOne)
+{
+    seed();
+    ProjectItem* longCard = addItem(ProjectId, ItemIds::Top, ProjectItemTypes::Story, QStringLiteral("Long"), 9);
+    longCard->setNotes(QStringLiteral("many words ").repeated(20000));
+    ASSERT_NO_FATAL_FAILURE(save());
+    const QString archive = backup();
+    const qint64 projects = projectCount();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = saved;
+    // Room for the three small records, not for the outline: the write fails half-way through a member.
+    lowered.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    const bool restored = restoreThroughPicker(archive);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(restored);
+    ASSERT_NE(Alert::topmost(), nullptr);
+    EXPECT_EQ(Alert::topmost()->title(), ArchiveManager::ErrorTitle);
+    EXPECT_EQ(Alert::topmost()->message(), ArchiveManager::RestoreSpaceErrorMessage + QStringLiteral("File too large"));
+    Alert::topmost()->trigger(0);
+    EXPECT_EQ(projectCount(), projects);
+    EXPECT_FALSE(context()->hasChanges());
+    // With room again the same file restores whole.
+    EXPECT_TRUE(restoreThroughPicker(archive));
+    EXPECT_EQ(projectCount(), projects + 1);
 }
 
 TEST_F(ArchiveManagerTest, aCancelledPickerRestoresNothingAndSaysNothing)

@@ -1,5 +1,6 @@
 #include "core/DbHelpersFixture.h"
 
+#include "TestWait.h"
 #include "core/DbHelpers.h"
 #include "export/CardImporter.h"
 #include "platform/Alert.h"
@@ -7,6 +8,7 @@
 #include "richtext/QJTextAttachment.h"
 #include "richtext/RichTextDocumentFormat.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -43,23 +45,27 @@ protected:
         return path;
     }
 
-    // Imports and answers what the completion received; calls counts the completions.
+    // Imports, waits for the completion and answers what it received; calls counts the completions.
     ProjectItem* import(const QString& path, bool isRtf, qint64 filterType, int* calls = nullptr)
     {
-        ProjectItem* received = nullptr;
-        int count = 0;
+        auto received = std::make_shared<ProjectItem*>(nullptr);
+        auto count = std::make_shared<int>(0);
         CardImporter::importCard(
             context(), ProjectId, m_folder->uniqueIdentifier(), path, isRtf, filterType,
-            [&](ProjectItem* card) {
-                received = card;
-                ++count;
+            [received, count](ProjectItem* card) {
+                *received = card;
+                ++*count;
             },
             &m_window);
+        EXPECT_EQ(*count, 0) << "the file is read away from the window's thread, after the call";
+        EXPECT_TRUE(waitFor([&] { return *count > 0; }));
+        // A second completion would come on the same queue right behind the first.
+        QCoreApplication::processEvents();
         if (calls)
-            *calls = count;
+            *calls = *count;
         else
-            EXPECT_EQ(count, 1);
-        return received;
+            EXPECT_EQ(*count, 1);
+        return *received;
     }
 
     std::unique_ptr<QTextDocument> body(const ProjectItem* card)
@@ -186,17 +192,57 @@ TEST_F(CardImporterTest, undecodableFileStillCallsBackAndShowsTheEncodingError)
     EXPECT_EQ(context()->count(ProjectItem::fetchRequest()), before);
 }
 
-TEST_F(CardImporterTest, emptyOrUnreadableFileCreatesNothingAndAlertsNothing)
+TEST_F(CardImporterTest, emptyFileCreatesNothingAndAlertsNothing)
 {
     const qint64 before = context()->count(ProjectItem::fetchRequest());
-    // A file gone before it was read, a folder, and an empty file.
-    for (const QString& path : {m_dir.filePath("missing.txt"), m_dir.path(), writeFile("empty.txt", "")}) {
+    for (const bool isRtf : {false, true}) {
+        int calls = 0;
+        EXPECT_EQ(import(writeFile("empty.txt", ""), isRtf, ProjectItemTypes::Story, &calls), nullptr);
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(Alert::presented().isEmpty());
+    }
+    EXPECT_EQ(context()->count(ProjectItem::fetchRequest()), before);
+}
+
+// Nothing happening would look like an import that did nothing, or one that worked: the writer hears why.
+TEST_F(CardImporterTest, aFileThatCannotBeReadOrIsOverTheLimitCreatesNothingAndSaysWhy)
+{
+    const qint64 before = context()->count(ProjectItem::fetchRequest());
+    const QString locked = writeFile("locked.txt", "secret");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    const bool lockedIsUnreadable = !QFile(locked).open(QIODevice::ReadOnly); // not so for root
+    const QString tooLarge = m_dir.filePath("large.txt");
+    {
+        QFile file(tooLarge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(CardImporter::MaxFileBytes + 1));
+    }
+    QList<std::pair<QString, QString>> cases = {
+        {m_dir.filePath("missing.txt"), QStringLiteral("No such file or directory")},
+        {m_dir.path(), CardImporter::NotAFileReason},
+        {tooLarge, CardImporter::TooLargeReason},
+    };
+    if (lockedIsUnreadable)
+        cases.append({locked, QStringLiteral("Permission denied")});
+    for (const auto& [path, reason] : cases) {
         for (const bool isRtf : {false, true}) {
             int calls = 0;
             EXPECT_EQ(import(path, isRtf, ProjectItemTypes::Story, &calls), nullptr) << path.toStdString();
             EXPECT_EQ(calls, 1) << path.toStdString();
-            EXPECT_TRUE(Alert::presented().isEmpty()) << path.toStdString();
+            Alert* alert = Alert::topmost();
+            ASSERT_NE(alert, nullptr) << path.toStdString();
+            EXPECT_EQ(alert->title(), CardImporter::ErrorTitle);
+            EXPECT_EQ(alert->message().toStdString(),
+                      QStringLiteral("Unable to import the specified file.\r\n%1").arg(reason).toStdString());
+            EXPECT_EQ(alert->actionTitles(), QStringList{CardImporter::ErrorButton});
+            alert->trigger(0);
         }
     }
     EXPECT_EQ(context()->count(ProjectItem::fetchRequest()), before);
+
+    // A file of exactly the limit is read: these bytes are no text, and the writer hears that instead.
+    ASSERT_TRUE(QFile::resize(tooLarge, CardImporter::MaxFileBytes));
+    EXPECT_EQ(import(tooLarge, false, ProjectItemTypes::Story), nullptr);
+    ASSERT_NE(Alert::topmost(), nullptr);
+    EXPECT_EQ(Alert::topmost()->message(), CardImporter::ErrorMessage);
 }

@@ -11,9 +11,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -63,7 +63,17 @@ TEST(ExportersTest, rtfdIsAFolderWithTheTextAndItsPictures)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("card.rtfd"));
-    ASSERT_TRUE(AttributedStringExport::exportDataToFile(*textWithPicture(), path, AttributedStringExport::RTFD));
+    // With no earlier package to clear away, nothing else is removed either: an empty path names the working folder.
+    QTemporaryDir working;
+    const QString marker = working.filePath(QStringLiteral("keep.txt"));
+    ASSERT_TRUE(QFile(marker).open(QIODevice::WriteOnly));
+    const QString previousWorking = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
+    const bool exported =
+        AttributedStringExport::exportDataToFile(*textWithPicture(), path, AttributedStringExport::RTFD);
+    QDir::setCurrent(previousWorking);
+    EXPECT_TRUE(QFile::exists(marker));
+    ASSERT_TRUE(exported);
     EXPECT_EQ(QDir(path).entryList(QDir::Files, QDir::Name),
               (QStringList{RTFDExporter::TextFileName, QStringLiteral("image1.png")}));
     EXPECT_FALSE(QImage(QDir(path).filePath(QStringLiteral("image1.png"))).isNull());
@@ -143,9 +153,15 @@ TEST(ExportStagingTest, privateFoldersAreNeverTheUsersOwnFolders)
 {
     const QString folder = ExportStaging::privateExportFolder();
     ASSERT_FALSE(folder.isEmpty());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0) << "the folder is there to write into";
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << "no one else reads an export while it is made";
     EXPECT_FALSE(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     EXPECT_FALSE(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)));
     const QString second = ExportStaging::privateExportFolder();
+    // An empty path would name the working folder, which the clean-up below would remove.
+    ASSERT_FALSE(second.isEmpty());
     EXPECT_NE(folder, second) << "each export gets a folder of its own";
     QDir(folder).removeRecursively();
     QDir(second).removeRecursively();
@@ -172,6 +188,11 @@ TEST(ExportStagingTest, aPackagePlacedUnderAFreeNameLeavesTheTakenOneAlone)
     EXPECT_EQ(QDir(taken).entryList(QDir::Files), QStringList{QStringLiteral("mine.txt")});
     EXPECT_EQ(QDir(downloads).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2)
         << "no staged copy is left behind";
+    // A source gone before it could be copied places nothing, and leaves no half-made copy either.
+    EXPECT_EQ(ExportStaging::placeUnderFreeName(dir.filePath(QStringLiteral("gone.txt")), downloads,
+                                                QStringLiteral("Gone"), QStringLiteral("txt")),
+              std::nullopt);
+    EXPECT_EQ(QDir(downloads).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
 }
 
 TEST(ExportersTest, anRtfdWrittenOverAnEarlierOneReplacesItWhole)
@@ -282,4 +303,75 @@ TEST(ExportStagingTest, aNameTakenAfterItWasFoundFreeStaysTheirsAndTheCopyTakesT
     ::close(watch);
     EXPECT_EQ(placed, downloads + QStringLiteral("/Title 2.txt"));
     EXPECT_EQ(readFile(theirs), QByteArray("theirs"));
+}
+
+namespace {
+
+// Sets the process's umask for one test and gives the earlier one back.
+class UmaskScope {
+public:
+    explicit UmaskScope(mode_t mask) : m_previous(::umask(mask)) {}
+    ~UmaskScope() { ::umask(m_previous); }
+    UmaskScope(const UmaskScope&) = delete;
+    UmaskScope& operator=(const UmaskScope&) = delete;
+
+private:
+    mode_t m_previous;
+};
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
+}
+
+} // namespace
+
+// Every file written for the writer is as private as their umask asks, and a package never takes the mode of the
+// folder it lands in: exported into a shared sticky folder, another user could otherwise replace what is inside.
+TEST(ExportStagingTest, writtenFilesAndPackagesTakeTheUmaskNeverTheFoldersMode)
+{
+    for (const mode_t mask : {mode_t(077), mode_t(022), mode_t(027)}) {
+        SCOPED_TRACE(mask);
+        const UmaskScope scope(mask);
+        const mode_t file = 0666 & ~mask;
+        const mode_t folder = 0777 & ~mask;
+        QTemporaryDir dir;
+        const QString shared = dir.filePath(QStringLiteral("shared"));
+        ASSERT_TRUE(QDir().mkdir(shared));
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        const auto in = [&shared](const QString& name) {
+            return shared + QLatin1Char('/') + name;
+        };
+
+        const QString rtfd = in(QStringLiteral("card.rtfd"));
+        ASSERT_TRUE(AttributedStringExport::exportDataToFile(*textWithPicture(), rtfd, AttributedStringExport::RTFD));
+        EXPECT_EQ(modeOf(rtfd), folder);
+        EXPECT_EQ(modeOf(rtfd + QLatin1Char('/') + RTFDExporter::TextFileName), file);
+        EXPECT_EQ(modeOf(rtfd + QStringLiteral("/image1.png")), file);
+        for (const int type :
+             {AttributedStringExport::DOCX, AttributedStringExport::RTF, AttributedStringExport::Text}) {
+            const QString path = in(QStringLiteral("card%1").arg(type));
+            ASSERT_TRUE(AttributedStringExport::exportDataToFile(*textWithPicture(), path, type)) << type;
+            EXPECT_EQ(modeOf(path), file) << type;
+        }
+
+        // The save panel's copy and the copy placed in Downloads, of a file and of a package alike.
+        const QString copied = in(QStringLiteral("chosen.docx"));
+        ASSERT_TRUE(ExportStaging::copyInto(in(QStringLiteral("card4")), copied));
+        EXPECT_EQ(modeOf(copied), file);
+        const QString copiedPackage = in(QStringLiteral("chosen.rtfd"));
+        ASSERT_TRUE(ExportStaging::copyInto(rtfd, copiedPackage));
+        EXPECT_EQ(modeOf(copiedPackage), folder);
+        EXPECT_EQ(modeOf(copiedPackage + QStringLiteral("/image1.png")), file);
+        const auto placed =
+            ExportStaging::placeUnderFreeName(copied, shared, QStringLiteral("Placed"), QStringLiteral("docx"));
+        ASSERT_TRUE(placed);
+        EXPECT_EQ(modeOf(*placed), file);
+        const auto placedPackage =
+            ExportStaging::placeUnderFreeName(rtfd, shared, QStringLiteral("Placed"), QStringLiteral("rtfd"));
+        ASSERT_TRUE(placedPackage);
+        EXPECT_EQ(modeOf(*placedPackage), folder);
+        EXPECT_EQ(modeOf(*placedPackage + QStringLiteral("/image1.png")), file);
+    }
 }

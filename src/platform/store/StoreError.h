@@ -8,4 +8,7 @@ struct StoreError {
     int sqliteCode = 0;
 
     QString description() const { return message; }
+    // What went wrong in words a reader outside the program can follow: SQLite's text for the code, without the
+    // step that met it; the message itself for a failure SQLite did not report.
+    QString reason() const;
 };
