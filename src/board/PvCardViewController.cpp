@@ -47,6 +47,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
@@ -180,8 +181,11 @@ void PvCardViewController::buildViews()
     m_collectionView->setWrapping(true);
     // Every cell has the same size, so the view lays out without asking each cell.
     m_collectionView->setUniformItemSizes(true);
-    m_collectionView->setLayoutMode(QListView::Batched);
-    m_collectionView->setBatchSize(200);
+    // One pass over every cell, not Qt's batches: a batch goes on from the previous cell's centred place rather
+    // than from its grid place, so a batch that starts mid-row wraps early and leaves a hole, and one that starts
+    // a row makes the content half a spacing wider than the board; the horizontal scroll bar that then comes and
+    // goes resized the viewport, which laid the grid out again from its first batch for ever. With every cell of
+    // one size a whole pass over thousands of cards is quick.
     // Each grid place is a cell plus one spacing, centred, so half a spacing around the view completes the
     // inset: the columns then fill the width exactly as the size computation planned them.
     m_collectionView->setSpacing(0);
@@ -432,9 +436,12 @@ void PvCardViewController::resizeEvent(QResizeEvent* event)
 
 bool PvCardViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    // The columns follow the width the cells really get, which the viewport knows.
+    // The columns follow the width the cells really get, which the viewport knows; a change of height alone (a
+    // scroll bar along the bottom, a keyboard) leaves the grid as it is.
     if (watched == m_collectionView->viewport() && event->type() == QEvent::Resize) {
-        updateCellSize();
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            updateCellSize();
         updateEmptyState();
     }
     return ViewController::eventFilter(watched, event);
