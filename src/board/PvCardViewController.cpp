@@ -44,6 +44,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -195,6 +196,8 @@ void PvCardViewController::buildViews()
     // A scroll bar that came and went with the row count would change the width, and so the columns, again.
     m_collectionView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_collectionView->viewport()->installEventFilter(this);
+    // Return, Enter and Space open the card that has the keyboard's focus, as a click on it does.
+    m_collectionView->installEventFilter(this);
     m_collectionView->setModel(m_model);
     m_collectionView->setItemDelegate(m_delegate);
     auto* gridArea = new QVBoxLayout;
@@ -444,7 +447,21 @@ bool PvCardViewController::eventFilter(QObject* watched, QEvent* event)
             updateCellSize();
         updateEmptyState();
     }
+    if (watched == m_collectionView && event->type() == QEvent::KeyPress &&
+        opensCurrentCell(*static_cast<QKeyEvent*>(event))) {
+        selectItem(m_collectionView->currentIndex().row());
+        return true;
+    }
     return ViewController::eventFilter(watched, event);
+}
+
+bool PvCardViewController::opensCurrentCell(const QKeyEvent& key) const
+{
+    // Held with a modifier these keys keep the view's own meaning (Ctrl+Space toggles a selection).
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    const bool opening = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Space;
+    // A held key opens the card once, not again behind the editor it opened.
+    return opening && modifiers == Qt::NoModifier && !key.isAutoRepeat() && m_collectionView->currentIndex().isValid();
 }
 
 void PvCardViewController::selectItem(int row)

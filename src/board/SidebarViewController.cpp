@@ -6,8 +6,10 @@
 #include "core/AppDelegate.h"
 #include "core/CardProps.h"
 #include "core/StoreConstants.h"
+#include "platform/ColorScheme.h"
 #include "platform/SymbolIcons.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -63,6 +65,11 @@ SidebarViewController::SidebarViewController(ManagedObjectContext* context, cons
     m_collectionView->setFrameShape(QFrame::NoFrame);
     m_collectionView->setItemDelegate(new SidebarBadgeDelegate(m_collectionView));
     m_collectionView->setIconSize(QSize(20, 20));
+    // The sections always show all their rows: a heading is a caption, not a row to fold away.
+    m_collectionView->setItemsExpandable(false);
+    m_collectionView->setExpandsOnDoubleClick(false);
+    // The headings' grey follows the list's own colours, whichever scheme the desktop hands over.
+    m_collectionView->installEventFilter(this);
     connect(m_collectionView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { rowChosen(item); });
     connect(m_collectionView, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { rowChosen(item); });
     setProjectId(projectId);
@@ -97,12 +104,13 @@ void SidebarViewController::reload()
     m_collectionView->clear();
     for (int section = 0; section < m_sections.size(); ++section) {
         auto* header = new QTreeWidgetItem(m_collectionView, {SectionTitles.at(section)});
-        header->setFlags(Qt::ItemIsEnabled);
+        // Neither selectable nor current: a click on a heading leaves the filter in force highlighted, and the
+        // arrow keys pass over it.
+        header->setFlags(Qt::NoItemFlags);
         QFont font = m_collectionView->font();
         font.setPixelSize(11);
         font.setBold(true);
         header->setFont(0, font);
-        header->setForeground(0, QColor(Qt::gray));
         for (const SidebarItem& row : m_sections.at(section)) {
             auto* item = new QTreeWidgetItem(header, {row.title});
             item->setIcon(0, row.image);
@@ -113,8 +121,29 @@ void SidebarViewController::reload()
             item->setData(0, Qt::AccessibleTextRole, row.title);
         }
     }
+    colourHeadings();
     m_collectionView->expandAll();
     select(m_filterType);
+}
+
+QColor SidebarViewController::headingInk() const
+{
+    return ColorScheme::readableOn(QColor(Qt::gray),
+                                   m_collectionView->palette().color(QPalette::Active, QPalette::Base));
+}
+
+bool SidebarViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_collectionView && event->type() == QEvent::PaletteChange)
+        colourHeadings();
+    return ViewController::eventFilter(watched, event);
+}
+
+void SidebarViewController::colourHeadings()
+{
+    const QColor ink = headingInk();
+    for (int section = 0; section < m_collectionView->topLevelItemCount(); ++section)
+        m_collectionView->topLevelItem(section)->setForeground(0, ink);
 }
 
 QTreeWidgetItem* SidebarViewController::rowItem(Filters filter) const
