@@ -46,6 +46,8 @@ public:
     QTreeWidget* collectionView() const { return m_collectionView; }
     // The row widget item standing for a filter.
     QTreeWidgetItem* rowItem(FilterManager::Filters filter) const;
+    // The caption above a section's rows; none for a section the sidebar does not show.
+    QTreeWidgetItem* headingItem(int section) const;
     // The section headings' grey, readable on the list in the scheme in force.
     QColor headingInk() const;
 
@@ -64,5 +66,6 @@ private:
     std::unique_ptr<FilterManager> m_filterManager;
     QList<QList<SidebarItem>> m_sections;
     QTreeWidget* m_collectionView;
+    QList<QTreeWidgetItem*> m_headings;
     bool m_selecting = false;
 };
