@@ -6,11 +6,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionButton>
-#include <algorithm>
 
 DestructiveButton::DestructiveButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
 {
-    tint();
 }
 
 QList<QColor> DestructiveButton::faceColours() const
@@ -42,20 +40,12 @@ QList<QColor> DestructiveButton::faceColours() const
 
 void DestructiveButton::tint()
 {
-    // The red that reads on every shade of the face: made readable on the shade it stands least apart from,
-    // until none is left that it does not read on.
-    QColor red = ColorScheme::readableOn(Red, palette().color(QPalette::Button));
-    const QList<QColor> faces = faceColours();
-    for (int round = 0; round < faces.size(); ++round) {
-        const auto weakest = std::min_element(faces.begin(), faces.end(), [&](const QColor& a, const QColor& b) {
-            return ColorScheme::contrastRatio(red, a) < ColorScheme::contrastRatio(red, b);
-        });
-        if (weakest == faces.end() || ColorScheme::contrastRatio(red, *weakest) >= ColorScheme::TextContrast)
-            break;
-        red = ColorScheme::readableOn(red, *weakest);
-    }
-    if (palette().color(QPalette::Active, QPalette::ButtonText) == red)
-        return;
+    // The face's shades all lie on one side of the red, so each step that makes it read on one shade moves it
+    // further from the others too: one pass leaves it readable on every shade.
+    QColor red = Red;
+    for (const QColor& face : faceColours())
+        red = ColorScheme::readableOn(red, face);
+    // Setting the palette it has already changes nothing and sends no change of palette.
     QPalette colours = palette();
     ColorScheme::setTint(colours, QPalette::ButtonText, red);
     setPalette(colours);

@@ -6,7 +6,9 @@
 
 // A push button for an action that destroys something: its title in the destructive red, as dark or as light as
 // it must be to read on the button's own face in the scheme in force. The style draws the face in its own shades
-// of the palette's button colour, so the red is measured against the face as the style paints it.
+// of the palette's button colour, so the red is measured against the face as the style paints it: once the button
+// has its size (a button is resized before it is first shown), and again whenever its size, its scheme or the
+// style changes.
 class DestructiveButton : public QPushButton {
     Q_OBJECT
 
@@ -25,6 +27,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Sets the title's red for the face as it is now; nothing when it stands already.
+    // Sets the title's red for the face as it is now.
     void tint();
 };

@@ -331,12 +331,17 @@ TEST_F(CardListModelTest, wordCountAndItemCountReadOnEveryTileInBothSchemes)
             SCOPED_TRACE(testing::Message() << (dark ? "dark" : "light") << (selected ? ", selected" : ""));
             // The card's "Words: 120 Characters: 640" along its foot.
             const QImage shownCard = paintedCell(delegate, model.index(1), cell, state);
+            // Readable, and still a quiet grey beside the summary's darker ink.
             const QImage foot = shownCard.copy(delegate.footerRect(cell));
-            EXPECT_GE(contrastRatio(strongestInk(foot), foot.pixelColor(0, 0)), 4.5);
+            const double footContrast = contrastRatio(strongestInk(foot), foot.pixelColor(0, 0));
+            EXPECT_GE(footContrast, 4.5);
+            EXPECT_LT(footContrast, 6.0);
             // The folder's "1 item" under its title.
             const QImage shownFolder = paintedCell(delegate, model.index(0), cell, state);
             const QImage count = shownFolder.copy(QRect(4, cell.center().y() + 2, cell.width() - 8, 16));
-            EXPECT_GE(contrastRatio(strongestInk(count), count.pixelColor(0, 0)), 4.5);
+            const double countContrast = contrastRatio(strongestInk(count), count.pixelColor(0, 0));
+            EXPECT_GE(countContrast, 4.5);
+            EXPECT_LT(countContrast, 6.0);
         }
     }
     QApplication::setPalette(light);
@@ -353,7 +358,17 @@ TEST_F(CardListModelTest, focusFrameRunsRoundTheCurrentCellInsideItsEdgeAndStand
             SCOPED_TRACE(testing::Message() << (dark ? "dark" : "light") << (selected ? ", selected" : ""));
             const QStyle::State state = selected ? QStyle::State_Selected : QStyle::State_None;
             const QImage plain = paintedCell(delegate, model.index(1), cell, state);
-            const QImage focused = paintedCell(delegate, model.index(1), cell, state | QStyle::State_HasFocus);
+            // Whatever brush the view's painter carries, the frame is a line, not a fill.
+            QImage focused(cell.size(), QImage::Format_RGB32);
+            focused.fill(Qt::white);
+            QPainter painter(&focused);
+            painter.setBrush(Qt::red);
+            QStyleOptionViewItem option;
+            option.rect = cell;
+            option.state = state | QStyle::State_HasFocus;
+            option.palette = QApplication::palette();
+            delegate.paint(&painter, option, model.index(1));
+            painter.end();
             // Round the whole cell: along each side, within the few pixels inside its edge, and nowhere else.
             QRect framed;
             bool inside = true;

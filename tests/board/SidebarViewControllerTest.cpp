@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
+#include <QPainter>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -456,6 +457,9 @@ int greenPixels(QTreeWidget* view, QTreeWidgetItem* row)
 TEST_F(SidebarViewControllerTest, selectedRowsSymbolTakesItsTitlesColourOnTheHighlightInBothAppearances)
 {
     QTreeWidget* view = sidebar->collectionView();
+    // The pictures are read without the keyboard's frame round the chosen row.
+    view->clearFocus();
+    ASSERT_FALSE(view->hasFocus());
     const QPalette lightPalette = QApplication::palette();
     const QPalette lightViews = QApplication::palette("QAbstractItemView");
     QPalette dark = lightPalette;
@@ -492,6 +496,36 @@ QListWidgetItem* menuRow(QListWidget* rows, const QString& title)
             return rows->item(i);
     }
     return nullptr;
+}
+
+TEST_F(SidebarViewControllerTest, rowWithTheKeysIsFramedInAnInkThatStandsOutFromItsHighlight)
+{
+    QTreeWidget* view = sidebar->collectionView();
+    auto* delegate = qobject_cast<SidebarBadgeDelegate*>(view->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const QModelIndex tagRow =
+        view->model()->index(view->indexOfTopLevelItem(sidebar->rowItem(Filters::cardsWithTag)), 0);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 300, 24);
+    option.palette = view->palette();
+    option.font = view->font();
+    option.state = QStyle::State_Enabled | QStyle::State_Selected | QStyle::State_HasFocus;
+    const QColor ink = SidebarBadgeDelegate::focusInk(option);
+    EXPECT_GE(contrastRatio(ink, option.palette.color(QPalette::Highlight)), 3.0);
+    // On the highlight the view lays under a chosen row.
+    QImage row(option.rect.size(), QImage::Format_RGB32);
+    row.fill(option.palette.color(QPalette::Highlight));
+    QPainter painter(&row);
+    // Whatever brush the view's painter carries, the frame is a line, not a fill.
+    painter.setBrush(Qt::red);
+    delegate->paint(&painter, option, tagRow);
+    painter.end();
+    // Two pixels wide along the row's top edge, then the highlight.
+    const int middle = option.rect.width() / 2;
+    EXPECT_LT(colourDistance(row.pixelColor(middle, 0), ink), 30) << row.pixelColor(middle, 0).name().toStdString();
+    EXPECT_LT(colourDistance(row.pixelColor(middle, 1), ink), 30);
+    EXPECT_GT(colourDistance(row.pixelColor(middle, 2), ink), 90);
+    EXPECT_NE(row.pixelColor(option.rect.width() - 20, option.rect.height() / 2), QColor(Qt::red));
 }
 
 TEST_F(SidebarViewControllerTest, choosingATagFromTheTagRowShowsOnlyCardsWithThatTag)

@@ -190,17 +190,27 @@ TEST(AlertTest, destructiveRedReadsOnItsOwnButtonInEitherScheme)
     dark.setColor(QPalette::ButtonText, Qt::white);
     QWidget window;
     window.show();
-    auto* alert = new Alert(QStringLiteral("Discard Changes"), QStringLiteral("Discard the changes?"));
-    alert->addAction(QStringLiteral("Cancel"), AlertActionStyle::Cancel);
-    alert->addAction(QStringLiteral("Discard"), AlertActionStyle::Destructive);
-    alert->present(&window);
-    auto* discard = alert->findChild<QPushButton*>(QStringLiteral("alertAction1"));
-    auto* cancel = alert->findChild<QPushButton*>(QStringLiteral("alertAction0"));
-    ASSERT_NE(discard, nullptr);
-    for (const bool darkScheme : {false, true}) {
-        SCOPED_TRACE(darkScheme ? "dark" : "light");
+    const auto present = [&window] {
+        auto* alert = new Alert(QStringLiteral("Discard Changes"), QStringLiteral("Discard the changes?"));
+        alert->addAction(QStringLiteral("Cancel"), AlertActionStyle::Cancel);
+        alert->addAction(QStringLiteral("Discard"), AlertActionStyle::Destructive);
+        alert->present(&window);
+        return alert;
+    };
+    // One alert that stays up while the scheme changes, and one that comes up in the dark scheme.
+    Alert* alert = present();
+    for (const int step : {0, 1, 2}) {
+        const bool darkScheme = step > 0;
+        SCOPED_TRACE(step == 0 ? "light" : step == 1 ? "turned dark" : "made dark");
         QApplication::setPalette(darkScheme ? dark : desktop);
+        if (step == 2) {
+            alert->trigger(0);
+            alert = present();
+        }
         QApplication::processEvents();
+        auto* discard = alert->findChild<QPushButton*>(QStringLiteral("alertAction1"));
+        auto* cancel = alert->findChild<QPushButton*>(QStringLiteral("alertAction0"));
+        ASSERT_NE(discard, nullptr);
         const QColor red = discard->palette().color(QPalette::Active, QPalette::ButtonText);
         // Lighter or darker, still the destructive red's hue.
         EXPECT_LE(std::abs(red.hsvHue() - DestructiveButton::Red.hsvHue()), 4) << red.name().toStdString();

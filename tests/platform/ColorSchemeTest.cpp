@@ -74,10 +74,16 @@ TEST(ColorSchemeTest, inkTooFaintForItsGroundDarkensOrLightensJustEnoughAndKeeps
     EXPECT_GE(contrastRatio(darkRed, light), 4.5);
     EXPECT_LT(darkRed.red(), 0xff);
     EXPECT_GT(darkRed.red(), darkRed.green() + 60);
-    // Ink that reads already is left as it is seen, at any ratio asked for up to its own.
+    // Ink that reads already is left exactly as it is seen, at any ratio asked for up to its own.
     const QColor black = ColorScheme::readableOn(Qt::black, Qt::white, 21);
     EXPECT_EQ(black, QColor(Qt::black));
     EXPECT_EQ(ColorScheme::readableOn(QColor(Qt::gray), Qt::black, 3.0), QColor(Qt::gray));
+    const QColor platformRed(0xff, 0x3b, 0x30);
+    EXPECT_EQ(ColorScheme::readableOn(platformRed, Qt::black), platformRed);
+    EXPECT_EQ(ColorScheme::readableOn(platformRed, Qt::black, ColorScheme::contrastRatio(platformRed, Qt::black)),
+              platformRed);
+    // The first colour that stands exactly as far apart as asked is the one given, not the one after it.
+    EXPECT_EQ(ColorScheme::readableOn(QColor(Qt::gray), Qt::white, ColorScheme::contrastRatio(grey, Qt::white)), grey);
     // A ratio no colour reaches gives the extreme the ground is furthest from.
     EXPECT_EQ(ColorScheme::readableOn(QColor(Qt::gray), Qt::white, 22), QColor(Qt::black));
     EXPECT_EQ(ColorScheme::readableOn(QColor(Qt::gray), Qt::black, 22), QColor(Qt::white));
