@@ -3,6 +3,7 @@
 #include "TestStore.h"
 #include "board/BoardNavigator.h"
 #include "board/BoardReorder.h"
+#include "board/CardGridMetrics.h"
 #include "board/CardListModel.h"
 #include "board/PvCardViewController.h"
 #include "core/DbHelpers.h"
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QListView>
 #include <QPainter>
+#include <QScrollBar>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -104,6 +106,24 @@ void paint(PvCardViewController* board, QImage& image)
     board->render(&painter);
 }
 
+// Whether the folder's last card has its place in the grid, in its own row and column, and the scroll range
+// reaches it: a layout that stopped part way would leave it without a place or beyond the scroll bar's end.
+bool lastCardLaidOut(PvCardViewController* board)
+{
+    QListView* view = board->collectionView();
+    const int columns = CardGridMetrics::columns();
+    const QRect first = view->visualRect(board->model()->index(0));
+    const QRect last = view->visualRect(board->model()->index(FolderCards - 1));
+    if (first.isEmpty() || last.isEmpty() || columns < 1)
+        return false;
+    const int step = view->gridSize().height();
+    const QPoint expected(first.left() + (FolderCards - 1) % columns * view->gridSize().width(),
+                          first.top() + (FolderCards - 1) / columns * step);
+    const int scrolled = view->verticalScrollBar()->value();
+    return last.topLeft() == expected &&
+           last.bottom() + scrolled < view->verticalScrollBar()->maximum() + view->viewport()->height();
+}
+
 // Goal: at most 100 ms from the click on the folder to the painted first screen of its 2,000 cards.
 void BM_EnterFolder2000(benchmark::State& state)
 {
@@ -118,11 +138,16 @@ void BM_EnterFolder2000(benchmark::State& state)
         paint(board, image);
         state.PauseTiming();
         const bool loaded = board->model()->rowCount() == FolderCards;
+        const bool reachable = lastCardLaidOut(board);
         board->goBack();
         state.ResumeTiming();
         // The library refuses a pause or resume after an error, so the error waits until timing runs again.
         if (!loaded) {
             state.SkipWithError("the folder did not load");
+            break;
+        }
+        if (!reachable) {
+            state.SkipWithError("the folder's last card was not laid out within the scroll range");
             break;
         }
     }

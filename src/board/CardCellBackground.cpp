@@ -36,6 +36,11 @@ QByteArray lookKey(const CardCellBackground::Look& look)
 
 } // namespace
 
+QColor CardCellBackground::tileColor(const Look& look)
+{
+    return cellColor(look.folder, look.selected, look.dark);
+}
+
 void CardCellBackground::paint(QPainter* painter, const QRect& cell, const Look& look)
 {
     if (cell.isEmpty())
@@ -60,7 +65,7 @@ void CardCellBackground::draw(QPainter* painter, const QRect& rect, const Look& 
     const QRectF cell = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(cell, CornerRadius, CornerRadius);
-    painter->fillPath(shape, cellColor(look.folder, look.selected, look.dark));
+    painter->fillPath(shape, tileColor(look));
     painter->setPen(QPen(look.dark ? QColor(0x50, 0x50, 0x58) : QColor(0xcc, 0xcc, 0xd0), 1));
     painter->drawPath(shape);
     if (look.folder) {

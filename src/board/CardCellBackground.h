@@ -2,6 +2,7 @@
 
 #include "platform/DrawnPixmapCache.h"
 
+#include <QColor>
 #include <QLine>
 
 class QPainter;
@@ -24,6 +25,8 @@ public:
         bool operator==(const Look& other) const = default;
     };
 
+    // The colour that fills a tile of look, which the cell's texts are set on.
+    static QColor tileColor(const Look& look);
     // Paints the tile filling cell. A painter that scales or rotates gets the tile drawn directly, since a
     // copied tile would not match the pixel grid.
     void paint(QPainter* painter, const QRect& cell, const Look& look);

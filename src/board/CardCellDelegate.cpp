@@ -96,15 +96,36 @@ void CardCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     // A card's rule under its heading lies on the tile: nothing else in the cell reaches it.
     const int ruleY = ruleTop();
     const QLine rule = folder ? QLine() : QLine(Padding, ruleY, option.rect.width() - 1 - Padding, ruleY);
-    m_background.paint(painter, option.rect,
-                       {folder, highlighted || (option.state & QStyle::State_Selected), dark, rule});
+    const CardCellBackground::Look look{folder, highlighted || bool(option.state & QStyle::State_Selected), dark, rule};
+    m_background.paint(painter, option.rect, look);
+    // The faint texts (a card's word count, a folder's item count) stay readable on the tile they stand on.
+    const QColor faint = ColorScheme::readableOn(QColor(Qt::gray), CardCellBackground::tileColor(look));
     painter->setFont(option.font);
     if (folder)
-        paintFolder(painter, option.rect, index, dark);
+        paintFolder(painter, option.rect, index, dark, faint);
     else
-        paintCard(painter, option.rect, index, dark);
+        paintCard(painter, option.rect, index, dark, faint);
     paintButtons(painter, option.rect, index);
+    // The view marks the cell the keyboard is on only while the view has the focus.
+    if (option.state & QStyle::State_HasFocus)
+        paintFocusFrame(painter, option.rect, focusInk(option.palette, look));
     painter->restore();
+}
+
+QColor CardCellDelegate::focusInk(const QPalette& palette, const CardCellBackground::Look& look)
+{
+    return ColorScheme::readableOn(palette.color(QPalette::Active, QPalette::Highlight),
+                                   CardCellBackground::tileColor(look), ColorScheme::NonTextContrast);
+}
+
+void CardCellDelegate::paintFocusFrame(QPainter* painter, const QRect& cell, const QColor& ink) const
+{
+    // Inside the tile's own outline, following its rounded corners.
+    const qreal inset = FocusFrameWidth / 2.0 + 1;
+    painter->setPen(QPen(ink, FocusFrameWidth));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(QRectF(cell).adjusted(inset, inset, -inset, -inset),
+                             CardCellBackground::CornerRadius - inset, CardCellBackground::CornerRadius - inset);
 }
 
 void CardCellDelegate::paintButtons(QPainter* painter, const QRect& cell, const QModelIndex& index) const
@@ -123,7 +144,8 @@ void CardCellDelegate::paintButtons(QPainter* painter, const QRect& cell, const 
                                      ButtonSize, hovered == Button::Notes ? hover : notesTint));
 }
 
-void CardCellDelegate::paintFolder(QPainter* painter, const QRect& cell, const QModelIndex& index, bool dark) const
+void CardCellDelegate::paintFolder(QPainter* painter, const QRect& cell, const QModelIndex& index, bool dark,
+                                   const QColor& faint) const
 {
     const QString tagSymbol = index.data(CardListModel::TagSymbolRole).toString();
     if (!tagSymbol.isEmpty())
@@ -138,14 +160,15 @@ void CardCellDelegate::paintFolder(QPainter* painter, const QRect& cell, const Q
     painter->drawText(
         titleRect, Qt::AlignCenter,
         titleMetrics.elidedText(index.data(CardListModel::TitleRole).toString(), Qt::ElideRight, middle.width()));
-    painter->setPen(Qt::gray);
+    painter->setPen(faint);
     painter->setFont(fontOfSize(painter->font(), summarySize()));
     painter->drawText(
         QRect(middle.left(), cell.center().y() + 2, middle.width(), QFontMetrics(painter->font()).height()),
         Qt::AlignCenter, index.data(CardListModel::FolderSubtitleRole).toString());
 }
 
-void CardCellDelegate::paintCard(QPainter* painter, const QRect& cell, const QModelIndex& index, bool dark) const
+void CardCellDelegate::paintCard(QPainter* painter, const QRect& cell, const QModelIndex& index, bool dark,
+                                 const QColor& faint) const
 {
     const CardProp& prop = m_props.propForIntCardType(index.data(CardListModel::ItemTypeRole).toLongLong());
     const QRect typeRect(cell.left() + Padding, cell.top() + Padding, IconSize, IconSize);
@@ -179,7 +202,7 @@ void CardCellDelegate::paintCard(QPainter* painter, const QRect& cell, const QMo
     painter->setPen(dark ? QColor(0xd0, 0xd0, 0xd4) : QColor(0x40, 0x40, 0x48));
     painter->setFont(fontOfSize(painter->font(), summarySize()));
     paintSummary(painter, body, index.data(CardListModel::SummaryRole).toString());
-    painter->setPen(Qt::gray);
+    painter->setPen(faint);
     painter->setFont(fontOfSize(painter->font(), FooterSize));
     painter->drawText(footerRect, Qt::AlignVCenter | Qt::AlignLeft, footer);
 }

@@ -45,14 +45,21 @@ public:
     Button hoveredButton() const { return m_hoveredButton; }
     // A button's tint while the pointer is over it.
     static QColor hoverTint(bool dark) { return dark ? QColor(Qt::white) : QColor(Qt::black); }
+    // The frame round the cell the keyboard is on: the palette's highlight, made to stand out from the tile.
+    static QColor focusInk(const QPalette& palette, const CardCellBackground::Look& look);
+    static constexpr int FocusFrameWidth = 2;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     void paintButtons(QPainter* painter, const QRect& cell, const QModelIndex& index) const;
-    void paintFolder(QPainter* painter, const QRect& cell, const QModelIndex& index, bool dark) const;
-    void paintCard(QPainter* painter, const QRect& cell, const QModelIndex& index, bool dark) const;
+    // faint is the ink of the cell's quiet texts, readable on its tile.
+    void paintFolder(QPainter* painter, const QRect& cell, const QModelIndex& index, bool dark,
+                     const QColor& faint) const;
+    void paintCard(QPainter* painter, const QRect& cell, const QModelIndex& index, bool dark,
+                   const QColor& faint) const;
+    void paintFocusFrame(QPainter* painter, const QRect& cell, const QColor& ink) const;
     void paintSummary(QPainter* painter, const QRect& body, const QString& summary) const;
     // A sketch's stored picture as the card shows it: in the dark appearance its near-black strokes turn light,
     // as on the canvas.

@@ -44,9 +44,11 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
@@ -180,8 +182,11 @@ void PvCardViewController::buildViews()
     m_collectionView->setWrapping(true);
     // Every cell has the same size, so the view lays out without asking each cell.
     m_collectionView->setUniformItemSizes(true);
-    m_collectionView->setLayoutMode(QListView::Batched);
-    m_collectionView->setBatchSize(200);
+    // One pass over every cell, not Qt's batches: a batch goes on from the previous cell's centred place rather
+    // than from its grid place, so a batch that starts mid-row wraps early and leaves a hole, and one that starts
+    // a row makes the content half a spacing wider than the board; the horizontal scroll bar that then comes and
+    // goes resized the viewport, which laid the grid out again from its first batch for ever. With every cell of
+    // one size a whole pass over thousands of cards is quick.
     // Each grid place is a cell plus one spacing, centred, so half a spacing around the view completes the
     // inset: the columns then fill the width exactly as the size computation planned them.
     m_collectionView->setSpacing(0);
@@ -191,6 +196,8 @@ void PvCardViewController::buildViews()
     // A scroll bar that came and went with the row count would change the width, and so the columns, again.
     m_collectionView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_collectionView->viewport()->installEventFilter(this);
+    // Return, Enter and Space open the card that has the keyboard's focus, as a click on it does.
+    m_collectionView->installEventFilter(this);
     m_collectionView->setModel(m_model);
     m_collectionView->setItemDelegate(m_delegate);
     auto* gridArea = new QVBoxLayout;
@@ -432,12 +439,29 @@ void PvCardViewController::resizeEvent(QResizeEvent* event)
 
 bool PvCardViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    // The columns follow the width the cells really get, which the viewport knows.
+    // The columns follow the width the cells really get, which the viewport knows; a change of height alone (a
+    // scroll bar along the bottom, a keyboard) leaves the grid as it is.
     if (watched == m_collectionView->viewport() && event->type() == QEvent::Resize) {
-        updateCellSize();
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            updateCellSize();
         updateEmptyState();
     }
+    if (watched == m_collectionView && event->type() == QEvent::KeyPress &&
+        opensCurrentCell(*static_cast<QKeyEvent*>(event))) {
+        selectItem(m_collectionView->currentIndex().row());
+        return true;
+    }
     return ViewController::eventFilter(watched, event);
+}
+
+bool PvCardViewController::opensCurrentCell(const QKeyEvent& key) const
+{
+    // Held with a modifier these keys keep the view's own meaning (Ctrl+Space toggles a selection).
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    const bool opening = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Space;
+    // A held key opens the card once, not again behind the editor it opened.
+    return opening && modifiers == Qt::NoModifier && !key.isAutoRepeat() && m_collectionView->currentIndex().isValid();
 }
 
 void PvCardViewController::selectItem(int row)

@@ -33,6 +33,7 @@ class EmptyStateButton;
 class LXReorderableCollectionViewFlowLayout;
 class ManagedObjectContext;
 class ProjectItem;
+class QKeyEvent;
 class QLabel;
 class QListView;
 
@@ -229,6 +230,8 @@ private:
     void updateHeader();
     void updateEmptyState();
     void updateCellSize();
+    // Whether key opens the cell that has the keyboard's focus: Return, Enter or Space, with no modifier.
+    bool opensCurrentCell(const QKeyEvent& key) const;
     void installToolbarItems();
     void removeToolbarItems();
     ProjectItem* folderRecord() const;

@@ -15,6 +15,9 @@ void SidebarBadgeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const int badgeWidth = badge ? QFontMetrics(font).horizontalAdvance(count) + 12 : 0;
     rowOption.rect.setRight(option.rect.right() - badgeWidth - 8);
     QStyledItemDelegate::paint(painter, rowOption, index);
+    // The style's own focus mark vanishes on the highlight; the writer who tabbed here sees which row has the keys.
+    if (option.state & QStyle::State_HasFocus)
+        paintFocusFrame(painter, rowOption);
     if (!badge)
         return;
     const bool dark = ColorScheme::isDark();
@@ -39,4 +42,23 @@ void SidebarBadgeDelegate::initStyleOption(QStyleOptionViewItem* option, const Q
     // In the group the view draws the row in, as its title is: a symbol left in its theme's ink would stay dark on
     // the highlight beside a white title.
     option->icon = QIcon(new TintedIconEngine(option->icon, option->palette.color(QPalette::HighlightedText)));
+}
+
+QColor SidebarBadgeDelegate::focusInk(const QStyleOptionViewItem& option)
+{
+    const bool selected = option.state & QStyle::State_Selected;
+    const QColor ground = option.palette.color(selected ? QPalette::Highlight : QPalette::Base);
+    const QColor ink = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Highlight);
+    return ColorScheme::readableOn(ink, ground, ColorScheme::NonTextContrast);
+}
+
+void SidebarBadgeDelegate::paintFocusFrame(QPainter* painter, const QStyleOptionViewItem& option) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(focusInk(option), FocusFrameWidth));
+    painter->setBrush(Qt::NoBrush);
+    const qreal inset = FocusFrameWidth / 2.0;
+    painter->drawRoundedRect(QRectF(option.rect).adjusted(inset, inset, -inset, -inset), 3, 3);
+    painter->restore();
 }

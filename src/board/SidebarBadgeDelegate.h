@@ -14,6 +14,10 @@ public:
     static constexpr int SymbolRole = Qt::UserRole + 11;
     static constexpr int BadgeHeight = 16;
     static constexpr int FontSize = 11;
+    static constexpr int FocusFrameWidth = 2;
+
+    // The frame round the row that has the keyboard's focus: standing out from the row's own ground.
+    static QColor focusInk(const QStyleOptionViewItem& option);
 
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -21,4 +25,7 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    void paintFocusFrame(QPainter* painter, const QStyleOptionViewItem& option) const;
 };

@@ -6,8 +6,10 @@
 #include "core/AppDelegate.h"
 #include "core/CardProps.h"
 #include "core/StoreConstants.h"
+#include "platform/ColorScheme.h"
 #include "platform/SymbolIcons.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -63,6 +65,8 @@ SidebarViewController::SidebarViewController(ManagedObjectContext* context, cons
     m_collectionView->setFrameShape(QFrame::NoFrame);
     m_collectionView->setItemDelegate(new SidebarBadgeDelegate(m_collectionView));
     m_collectionView->setIconSize(QSize(20, 20));
+    // The headings' grey follows the list's own colours, whichever scheme the desktop hands over.
+    m_collectionView->installEventFilter(this);
     connect(m_collectionView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { rowChosen(item); });
     connect(m_collectionView, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { rowChosen(item); });
     setProjectId(projectId);
@@ -95,16 +99,20 @@ void SidebarViewController::reload()
 {
     rebuildRows();
     m_collectionView->clear();
+    m_headings.clear();
     for (int section = 0; section < m_sections.size(); ++section) {
-        auto* header = new QTreeWidgetItem(m_collectionView, {SectionTitles.at(section)});
-        header->setFlags(Qt::ItemIsEnabled);
+        // A heading is a caption above its rows, not a row itself, nor their parent: it is neither selectable nor
+        // current, so a click on it leaves the filter in force highlighted, the arrow keys pass over it, and there
+        // is nothing under it to fold away.
+        auto* heading = new QTreeWidgetItem(m_collectionView, {SectionTitles.at(section)});
+        heading->setFlags(Qt::NoItemFlags);
         QFont font = m_collectionView->font();
         font.setPixelSize(11);
         font.setBold(true);
-        header->setFont(0, font);
-        header->setForeground(0, QColor(Qt::gray));
+        heading->setFont(0, font);
+        m_headings.append(heading);
         for (const SidebarItem& row : m_sections.at(section)) {
-            auto* item = new QTreeWidgetItem(header, {row.title});
+            auto* item = new QTreeWidgetItem(m_collectionView, {row.title});
             item->setIcon(0, row.image);
             item->setData(0, FilterRole, int(row.id));
             item->setData(0, SidebarBadgeDelegate::CountRole, row.subtitle);
@@ -113,18 +121,22 @@ void SidebarViewController::reload()
             item->setData(0, Qt::AccessibleTextRole, row.title);
         }
     }
-    m_collectionView->expandAll();
+    colourHeadings();
     select(m_filterType);
+}
+
+QTreeWidgetItem* SidebarViewController::headingItem(int section) const
+{
+    return m_headings.value(section);
 }
 
 QTreeWidgetItem* SidebarViewController::rowItem(Filters filter) const
 {
-    for (int section = 0; section < m_collectionView->topLevelItemCount(); ++section) {
-        QTreeWidgetItem* header = m_collectionView->topLevelItem(section);
-        for (int row = 0; row < header->childCount(); ++row) {
-            if (header->child(row)->data(0, FilterRole).toInt() == int(filter))
-                return header->child(row);
-        }
+    for (int row = 0; row < m_collectionView->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = m_collectionView->topLevelItem(row);
+        const QVariant stands = item->data(0, FilterRole);
+        if (stands.isValid() && stands.toInt() == int(filter))
+            return item;
     }
     return nullptr;
 }
@@ -153,7 +165,7 @@ PvCardViewController* SidebarViewController::board() const
 
 void SidebarViewController::rowChosen(QTreeWidgetItem* item)
 {
-    if (m_selecting || !item || !item->parent())
+    if (m_selecting || !item || !item->data(0, FilterRole).isValid())
         return;
     PvCardViewController* cardBoard = board();
     if (!cardBoard)
@@ -167,4 +179,24 @@ void SidebarViewController::rowChosen(QTreeWidgetItem* item)
     }
     m_filterType = FilterManager::boardFilterCode(filter);
     cardBoard->setItemFilter(m_filterType, QStringLiteral(""));
+}
+
+QColor SidebarViewController::headingInk() const
+{
+    return ColorScheme::readableOn(QColor(Qt::gray),
+                                   m_collectionView->palette().color(QPalette::Active, QPalette::Base));
+}
+
+bool SidebarViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_collectionView && event->type() == QEvent::PaletteChange)
+        colourHeadings();
+    return ViewController::eventFilter(watched, event);
+}
+
+void SidebarViewController::colourHeadings()
+{
+    const QColor ink = headingInk();
+    for (QTreeWidgetItem* heading : std::as_const(m_headings))
+        heading->setForeground(0, ink);
 }

@@ -33,7 +33,6 @@ public:
     explicit SidebarViewController(ManagedObjectContext* context = nullptr, const QString& projectId = {},
                                    QWidget* parent = nullptr);
 
-
     QString projectId() const { return m_projectId; }
     // Counts follow the new project from now on.
     void setProjectId(const QString& projectId);
@@ -47,9 +46,17 @@ public:
     QTreeWidget* collectionView() const { return m_collectionView; }
     // The row widget item standing for a filter.
     QTreeWidgetItem* rowItem(FilterManager::Filters filter) const;
+    // The caption above a section's rows; none for a section the sidebar does not show.
+    QTreeWidgetItem* headingItem(int section) const;
+    // The section headings' grey, readable on the list in the scheme in force.
+    QColor headingInk() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuildRows();
+    void colourHeadings();
     void rowChosen(QTreeWidgetItem* item);
     PvCardViewController* board() const;
 
@@ -59,5 +66,6 @@ private:
     std::unique_ptr<FilterManager> m_filterManager;
     QList<QList<SidebarItem>> m_sections;
     QTreeWidget* m_collectionView;
+    QList<QTreeWidgetItem*> m_headings;
     bool m_selecting = false;
 };

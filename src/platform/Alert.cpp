@@ -2,6 +2,7 @@
 
 #include "ActivationReturn.h"
 #include "ColorScheme.h"
+#include "DestructiveButton.h"
 #include "FormSheetDialog.h"
 
 #include <QHBoxLayout>
@@ -75,15 +76,11 @@ Alert::~Alert()
 
 void Alert::addAction(const QString& title, AlertActionStyle style, std::function<void()> handler)
 {
-    auto* button = new QPushButton(title, this);
+    auto* button =
+        style == AlertActionStyle::Destructive ? new DestructiveButton(title, this) : new QPushButton(title, this);
     const int index = int(m_actions.size());
     button->setObjectName(QStringLiteral("alertAction%1").arg(index));
     button->setAutoDefault(false);
-    if (style == AlertActionStyle::Destructive) {
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, QColor(0xff, 0x3b, 0x30));
-        button->setPalette(palette);
-    }
     // Return presses the first Default button, else the first Cancel button; never a destructive one, so that
     // Return typed into a text field confirms rather than cancels, and never deletes.
     const auto current = std::find_if(m_actions.begin(), m_actions.end(),

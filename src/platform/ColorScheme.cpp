@@ -94,6 +94,23 @@ QColor ColorScheme::inkAtContrast(const QColor& ink, const QColor& ground, doubl
     return seen;
 }
 
+QColor ColorScheme::readableOn(const QColor& ink, const QColor& ground, double ratio)
+{
+    const QColor seen = over(ink, ground);
+    if (contrastRatio(seen, ground) >= ratio)
+        return seen;
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    const QColor extreme = contrastRatio(black, ground) > contrastRatio(white, ground) ? black : white;
+    // Whole 8-bit steps, as the colour is drawn: the first that reads is the closest to the ink asked for.
+    for (int step = 1; step < ContrastSteps; ++step) {
+        const QColor candidate = QColor(mixed(seen, extreme, double(step) / ContrastSteps).rgb());
+        if (contrastRatio(candidate, ground) >= ratio)
+            return candidate;
+    }
+    return extreme;
+}
+
 bool ColorScheme::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {

@@ -27,6 +27,12 @@ public:
     // The colour on the way from ground to ink that stands ratio apart from ground, so that a faint text stays
     // readable; ink itself (laid over ground) when it stands no further apart than that.
     static QColor inkAtContrast(const QColor& ink, const QColor& ground, double ratio);
+    // What the web's contrast rules ask of text, and of the lines and frames that show a control's state.
+    static constexpr double TextContrast = 4.5;
+    static constexpr double NonTextContrast = 3.0;
+    // ink (laid over ground) where it stands ratio apart from ground; otherwise ink taken towards black or white,
+    // whichever ground is further from, just far enough: a grey or a red keeps its look and becomes readable.
+    static QColor readableOn(const QColor& ink, const QColor& ground, double ratio = TextContrast);
 
 signals:
     void changed(bool dark);

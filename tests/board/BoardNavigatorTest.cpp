@@ -3,6 +3,7 @@
 #include "board/BoardItemCreation.h"
 #include "platform/ResponderChain.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
@@ -79,6 +80,35 @@ TEST_F(BoardNavigatorTest, selectingACardHandsItToTheOpenerAndStaysInTheFolder)
     EXPECT_EQ(opening->opened.first(), item(QStringLiteral("Mara"))->uniqueIdentifier());
     EXPECT_EQ(opening->openedRows.first(), row);
     EXPECT_EQ(board->currentFolderId(), ItemIds::Top);
+
+    // From the keyboard: an arrow moves to the card, and Return, keypad Enter and Space each open it as the click
+    // did, by the same road.
+    QListView* view = board->collectionView();
+    view->setFocus();
+    view->setCurrentIndex(board->model()->index(row - 1));
+    QTest::keyClick(view, Qt::Key_Right);
+    ASSERT_EQ(view->currentIndex().row(), row);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClick(view, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(view, Qt::Key_Space);
+    const QString mara = item(QStringLiteral("Mara"))->uniqueIdentifier();
+    EXPECT_EQ(opening->opened, QStringList({mara, mara, mara, mara}));
+    EXPECT_EQ(opening->openedRows, QList<int>({row, row, row, row}));
+    // With a modifier the keys keep the view's own meaning, and a held key opens the card only once.
+    QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Space, Qt::ControlModifier);
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(view, &held);
+    EXPECT_EQ(opening->opened.size(), 4);
+    // Without a current cell there is nothing to open.
+    view->setCurrentIndex({});
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(opening->opened.size(), 4);
+    // A folder is entered by Return as by a click.
+    view->setCurrentIndex(board->model()->index(rowOf(QStringLiteral("Part One"))));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(board->currentFolderId(), partOne);
+    EXPECT_EQ(opening->opened.size(), 4);
 }
 
 TEST_F(BoardNavigatorTest, goingBackThroughAFolderCycleEndsAtTheTopLevel)

@@ -7,6 +7,7 @@
 #include "board/ProjectSplitViewController.h"
 #include "board/ProjectViewController.h"
 #include "board/PvCardViewController.h"
+#include "board/SidebarViewController.h"
 #include "core/AppDelegate.h"
 #include "core/ProjectItem.h"
 #include "core/StoreConstants.h"
@@ -38,6 +39,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -272,8 +274,44 @@ TEST_F(BoardRoadTest, newPersonCardGoesThroughThePopupEditorAndStandsOnTheBoard)
     EXPECT_EQ(footers(board), QStringList({QStringLiteral("Unnamed Person | Words: 4")}));
     EXPECT_FALSE(app->managedObjectContext()->isPinned());
 
-    // Opened again from its tile: the words are there, and Cancel on an unchanged card closes it.
     QListView* grid = board->collectionView();
+    // And from the keyboard: Tab from the search field lands first on the filters, then on the card, each showing
+    // that the keys are there; Return opens the card in the same editor as a click.
+    QLineEdit* search = app->toolbar()->bar()->findChild<QLineEdit*>();
+    ASSERT_NE(search, nullptr);
+    search->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(hasTheKeys(app->window()));
+    ASSERT_TRUE(waitFor([&] { return search->hasFocus(); }));
+    auto* split = qobject_cast<ProjectSplitViewController*>(app->window()->centralWidget());
+    ASSERT_NE(split, nullptr);
+    auto* sidebar = qobject_cast<SidebarViewController*>(split->primaryViewController());
+    ASSERT_NE(sidebar, nullptr);
+    QTreeWidget* filters = sidebar->collectionView();
+    const QRect allCards = filters->visualItemRect(sidebar->rowItem(FilterManager::Filters::allCards));
+    const QImage filtersBefore = filters->viewport()->grab().toImage();
+    ASSERT_NO_FATAL_FAILURE(pressOnTheKeyboard(Qt::Key_Tab));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == filters; }));
+    EXPECT_EQ(filters->currentItem(), sidebar->rowItem(FilterManager::Filters::allCards));
+    const QImage filtersFocused = filters->viewport()->grab().toImage();
+    const QPoint rowEdge(allCards.center().x(), allCards.top());
+    EXPECT_NE(filtersFocused.pixelColor(rowEdge), filtersBefore.pixelColor(rowEdge)) << "a frame on the filter's row";
+
+    const QModelIndex card = grid->model()->index(0, 0);
+    const QPoint frame = grid->visualRect(card).topLeft() + QPoint(grid->visualRect(card).width() / 2, 2);
+    const QImage gridBefore = grid->viewport()->grab().toImage();
+    ASSERT_NO_FATAL_FAILURE(pressOnTheKeyboard(Qt::Key_Tab));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == grid; }));
+    EXPECT_EQ(grid->currentIndex(), card);
+    EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(card)));
+    EXPECT_NE(grid->viewport()->grab().toImage().pixelColor(frame), gridBefore.pixelColor(frame))
+        << "a frame round the card the keys are on";
+    ASSERT_NO_FATAL_FAILURE(pressOnTheKeyboard(Qt::Key_Return));
+    ASSERT_TRUE(waitFor([&] { return (editor = shown<PvSummaryEditViewController>()) && editor->contentLoaded(); }));
+    EXPECT_EQ(editor->editor()->toPlainText(), QStringLiteral("Keeper of the light"));
+    ASSERT_TRUE(click(editor->cancelButton()));
+    ASSERT_TRUE(waitFor([&] { return !shown<PvSummaryEditViewController>(); }));
+
+    // Opened again from its tile: the words are there, and Cancel on an unchanged card closes it.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
     ASSERT_TRUE(waitFor([&] { return (editor = shown<PvSummaryEditViewController>()) && editor->contentLoaded(); }));
     EXPECT_EQ(editor->editor()->toPlainText(), QStringLiteral("Keeper of the light"));

@@ -252,13 +252,15 @@ int changedWidth(const QImage& before, const QImage& after)
 }
 
 // A large card cell of row painted on white.
-QImage paintedCell(CardCellDelegate& delegate, const QModelIndex& index, const QRect& cell)
+QImage paintedCell(CardCellDelegate& delegate, const QModelIndex& index, const QRect& cell, QStyle::State state = {})
 {
     QImage canvas(cell.size(), QImage::Format_RGB32);
     canvas.fill(Qt::white);
     QPainter painter(&canvas);
     QStyleOptionViewItem option;
     option.rect = cell;
+    option.state = state;
+    option.palette = QApplication::palette();
     delegate.paint(&painter, option, index);
     return canvas;
 }
@@ -306,6 +308,86 @@ TEST_F(CardListModelTest, titleReadsLightOnADarkTile)
             if (titled.pixel(x, y) != untitled.pixel(x, y))
                 lightest = std::max(lightest, titled.pixelColor(x, y).lightness());
     EXPECT_GT(lightest, 200);
+}
+
+// A dark desktop's palette: the cells follow the window's colour into their dark look.
+QPalette darkDesktop(const QPalette& light)
+{
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Highlight, QColor(0x3d, 0xae, 0xe9));
+    return dark;
+}
+
+TEST_F(CardListModelTest, wordCountAndItemCountReadOnEveryTileInBothSchemes)
+{
+    const QPalette light = QApplication::palette();
+    CardCellDelegate delegate;
+    const QRect cell(0, 0, 306, 204);
+    for (const bool dark : {false, true}) {
+        QApplication::setPalette(dark ? darkDesktop(light) : light);
+        for (const bool selected : {false, true}) {
+            const QStyle::State state = selected ? QStyle::State_Selected : QStyle::State_None;
+            SCOPED_TRACE(testing::Message() << (dark ? "dark" : "light") << (selected ? ", selected" : ""));
+            // The card's "Words: 120 Characters: 640" along its foot.
+            const QImage shownCard = paintedCell(delegate, model.index(1), cell, state);
+            // Readable, and still a quiet grey beside the summary's darker ink.
+            const QImage foot = shownCard.copy(delegate.footerRect(cell));
+            const double footContrast = contrastRatio(strongestInk(foot), foot.pixelColor(0, 0));
+            EXPECT_GE(footContrast, 4.5);
+            EXPECT_LT(footContrast, 6.0);
+            // The folder's "1 item" under its title.
+            const QImage shownFolder = paintedCell(delegate, model.index(0), cell, state);
+            const QImage count = shownFolder.copy(QRect(4, cell.center().y() + 2, cell.width() - 8, 16));
+            const double countContrast = contrastRatio(strongestInk(count), count.pixelColor(0, 0));
+            EXPECT_GE(countContrast, 4.5);
+            EXPECT_LT(countContrast, 6.0);
+        }
+    }
+    QApplication::setPalette(light);
+}
+
+TEST_F(CardListModelTest, focusFrameRunsRoundTheCurrentCellInsideItsEdgeAndStandsOutInBothSchemes)
+{
+    const QPalette light = QApplication::palette();
+    CardCellDelegate delegate;
+    const QRect cell(0, 0, 306, 204);
+    for (const bool dark : {false, true}) {
+        QApplication::setPalette(dark ? darkDesktop(light) : light);
+        for (const bool selected : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (dark ? "dark" : "light") << (selected ? ", selected" : ""));
+            const QStyle::State state = selected ? QStyle::State_Selected : QStyle::State_None;
+            const QImage plain = paintedCell(delegate, model.index(1), cell, state);
+            // Whatever brush the view's painter carries, the frame is a line, not a fill.
+            QImage focused(cell.size(), QImage::Format_RGB32);
+            focused.fill(Qt::white);
+            QPainter painter(&focused);
+            painter.setBrush(Qt::red);
+            QStyleOptionViewItem option;
+            option.rect = cell;
+            option.state = state | QStyle::State_HasFocus;
+            option.palette = QApplication::palette();
+            delegate.paint(&painter, option, model.index(1));
+            painter.end();
+            // Round the whole cell: along each side, within the few pixels inside its edge, and nowhere else.
+            QRect framed;
+            bool inside = true;
+            for (int y = 0; y < cell.height(); ++y)
+                for (int x = 0; x < cell.width(); ++x) {
+                    if (plain.pixel(x, y) == focused.pixel(x, y))
+                        continue;
+                    framed |= QRect(x, y, 1, 1);
+                    const int edge = std::min({x, y, cell.width() - 1 - x, cell.height() - 1 - y});
+                    inside = inside && edge <= CardCellDelegate::FocusFrameWidth + 2;
+                }
+            EXPECT_EQ(framed, cell.adjusted(1, 1, -1, -1));
+            EXPECT_TRUE(inside) << "the frame stays along the edge";
+            // A frame's line stands 3 : 1 from the tile, as a control's state must.
+            const QPoint middleOfTop(cell.center().x(), 2);
+            EXPECT_GE(contrastRatio(focused.pixelColor(middleOfTop), plain.pixelColor(middleOfTop)), 3.0);
+        }
+    }
+    QApplication::setPalette(light);
 }
 
 TEST_F(CardListModelTest, sketchPictureShowsItsBlackStrokesLightOnADarkCardAndKeepsItsColours)

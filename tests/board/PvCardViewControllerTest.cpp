@@ -2,9 +2,11 @@
 #include "board/BoardEmptyState.h"
 #include "board/BoardImportExport.h"
 #include "board/CardBoardLoader.h"
+#include "board/CardGridMetrics.h"
 #include "board/CardListModel.h"
 #include "board/EmptyStateButton.h"
 #include "core/AppDelegate.h"
+#include "core/DbHelpers.h"
 #include "core/Project.h"
 #include "core/ProjectItem.h"
 #include "core/StoreConstants.h"
@@ -29,6 +31,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -615,6 +618,83 @@ TEST_F(PvCardViewControllerTest, cellsFollowTheGridOfTheBoardsWidth)
     ASSERT_TRUE(boardWidthOf1000());
     EXPECT_TRUE(waitFor([&] { return view->gridSize() == QSize(225 + 20, 168 + 20); })) << view->gridSize().width();
     EXPECT_TRUE(waitFor([&] { return top(3) == top(0) && top(4) > top(0); }));
+}
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(PvCardViewControllerTest, everyCardOfALongFolderIsReachableAtEveryWidthAndTheIdleBoardRests)
+{
+    // A novel's worth of cards after the dozen: 500 in all, well past one batch of the grid's layout.
+    constexpr int Total = 500;
+    const int seeded = int(DbHelpers::getFolderItems(context(), project, ItemIds::Top).size());
+    for (int i = seeded; i < Total; ++i)
+        add(ProjectItemTypes::Story, QStringLiteral("Scene %1").arg(i), i + 100);
+    context()->save();
+    board->show();
+    appear();
+    ASSERT_NO_FATAL_FAILURE(settle());
+    ASSERT_EQ(board->model()->rowCount(), Total);
+    QListView* view = board->collectionView();
+    const QModelIndex last = board->model()->index(Total - 1);
+    PaintCounter counter(view->viewport());
+    // Board widths (as the cells are laid across) for three, four and five columns of compact and of large cards.
+    const struct {
+        bool compact;
+        int columns;
+        int boardWidth;
+    } cases[] = {{true, 3, 880},   {true, 4, 1180},  {true, 5, 1384},
+                 {false, 3, 1100}, {false, 4, 1400}, {false, 5, 1800}};
+    for (const auto& shape : cases) {
+        SCOPED_TRACE(testing::Message() << (shape.compact ? "compact " : "large ") << shape.columns << " columns");
+        board->setCompactCards(shape.compact);
+        const int viewportWidth = shape.boardWidth - CardGridMetrics::widthForViewport(0);
+        ASSERT_TRUE(waitFor([&] {
+            if (view->viewport()->width() != viewportWidth)
+                board->resize(board->width() + viewportWidth - view->viewport()->width(), 1000);
+            return view->viewport()->width() == viewportWidth;
+        }));
+        ASSERT_EQ(CardGridMetrics::columns(), shape.columns);
+        view->setFocus();
+        view->setCurrentIndex(board->model()->index(0));
+        // End takes the writer to the last card, and the scroll bar agrees that this is the end.
+        ASSERT_TRUE(waitFor([&] {
+            QTest::keyClick(view, Qt::Key_End);
+            return view->viewport()->rect().contains(view->visualRect(last));
+        })) << view->visualRect(last).top()
+            << " in " << view->viewport()->height();
+        EXPECT_EQ(view->currentIndex(), last);
+        // The scroll bar's end shows it too: the range holds the whole grid.
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(last))) << view->visualRect(last).top();
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0) << "the columns fit the width";
+        // Row by row, every place filled: card n stands in column n mod columns of row n / columns.
+        const auto place = [&](int row) {
+            return view->visualRect(board->model()->index(row)).topLeft();
+        };
+        for (int row = 0; row < Total; ++row) {
+            const QPoint expected(place(row % shape.columns).x(), place(row - row % shape.columns).y());
+            ASSERT_TRUE(place(row) == expected) << "card " << row << " at " << place(row).x() << ", " << place(row).y();
+        }
+        // Once the cards stand still, the board paints nothing more of its own accord.
+        counter.paints = 0;
+        for (int turn = 0; turn < 50; ++turn) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents();
+        }
+        EXPECT_LE(counter.paints, 2);
+    }
 }
 
 TEST_F(PvCardViewControllerTest, boardMenuButtonSitsInsideTheBottomBarsMargins)

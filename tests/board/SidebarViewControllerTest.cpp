@@ -20,12 +20,14 @@
 #include "platform/Uuid.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include "TestInk.h"
 #include "TestWait.h"
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
+#include <QPainter>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -119,7 +121,7 @@ TEST_F(SidebarViewControllerTest, countsCoverCardsButNotFolders)
     EXPECT_EQ(count(Filters::storyCards), QStringLiteral("2"));
     EXPECT_EQ(count(Filters::peopleCards), QStringLiteral("0"));
     EXPECT_TRUE(count(Filters::cardsWithTag).isNull());
-    EXPECT_EQ(sidebar->collectionView()->topLevelItem(1)->text(0), QStringLiteral("Recent"));
+    EXPECT_EQ(sidebar->headingItem(1)->text(0), QStringLiteral("Recent"));
 }
 
 TEST_F(SidebarViewControllerTest, cardDeletedByAnotherProcessLowersTheCountsBesideTheBoard)
@@ -171,11 +173,33 @@ TEST_F(SidebarViewControllerTest, clickingLocationFiltersTheBoard)
     EXPECT_EQ(board->itemFilter(), ProjectItemTypes::Location);
     EXPECT_EQ(sidebar->filterType(), ProjectItemTypes::Location);
     EXPECT_EQ(board->filteredCards().size(), 3);
-    // A section's heading is no filter: clicking it leaves the board as it is.
+    // A section's heading is no filter and no row: clicking it leaves the board and the highlight as they are, and
+    // a double click does not fold its section away.
     QTreeWidget* view = sidebar->collectionView();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->topLevelItem(1)).center());
+    QTreeWidgetItem* location = sidebar->rowItem(Filters::locationCards);
+    const int lines = view->topLevelItemCount();
+    for (int section = 0; section < 3; ++section) {
+        QTreeWidgetItem* heading = sidebar->headingItem(section);
+        ASSERT_NE(heading, nullptr);
+        const QPoint middle = view->visualItemRect(heading).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, middle);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, middle);
+        EXPECT_EQ(view->topLevelItemCount(), lines);
+        for (const Filters filter : FilterManager::allCases())
+            EXPECT_FALSE(view->visualItemRect(sidebar->rowItem(filter)).isEmpty()) << "every row still shown";
+        EXPECT_FALSE(heading->isSelected()) << section;
+        EXPECT_EQ(view->currentItem(), location) << section;
+        EXPECT_TRUE(location->isSelected()) << section;
+    }
     runEventsFor(50);
     EXPECT_EQ(board->itemFilter(), ProjectItemTypes::Location);
+    EXPECT_EQ(board->filteredCards().size(), 3);
+    // The arrow keys pass over the headings: up from "Last 24 Hours" goes to "Reminder", not to "Recent".
+    sidebar->select(CardFilter::Last24Hours);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(view->currentItem(), sidebar->rowItem(Filters::reminderCards));
+    sidebar->select(ProjectItemTypes::Location);
     board->clearFilter();
     EXPECT_EQ(sidebar->collectionView()->currentItem(), sidebar->rowItem(Filters::allCards));
 }
@@ -211,13 +235,14 @@ TEST_F(SidebarViewControllerTest, sidebarMadeWithoutAStoreCountsFromTheApplicati
 TEST_F(SidebarViewControllerTest, reloadReplacesTheRowsInsteadOfAddingToThem)
 {
     QTreeWidget* view = sidebar->collectionView();
-    const int sections = view->topLevelItemCount();
-    ASSERT_EQ(sections, 3);
+    // Three headings and fifteen rows.
+    const int lines = view->topLevelItemCount();
+    ASSERT_EQ(lines, 3 + 15);
     sidebar->select(ProjectItemTypes::Location);
     add(ProjectItemTypes::Story, QStringLiteral("Story C"), 8);
     app->managedObjectContext()->save();
     sidebar->reload();
-    EXPECT_EQ(view->topLevelItemCount(), sections);
+    EXPECT_EQ(view->topLevelItemCount(), lines);
     EXPECT_EQ(count(Filters::storyCards), QStringLiteral("3"));
     EXPECT_EQ(view->currentItem(), sidebar->rowItem(Filters::locationCards)) << "the chosen row stays chosen";
 }
@@ -432,6 +457,9 @@ int greenPixels(QTreeWidget* view, QTreeWidgetItem* row)
 TEST_F(SidebarViewControllerTest, selectedRowsSymbolTakesItsTitlesColourOnTheHighlightInBothAppearances)
 {
     QTreeWidget* view = sidebar->collectionView();
+    // The pictures are read without the keyboard's frame round the chosen row.
+    view->clearFocus();
+    ASSERT_FALSE(view->hasFocus());
     const QPalette lightPalette = QApplication::palette();
     const QPalette lightViews = QApplication::palette("QAbstractItemView");
     QPalette dark = lightPalette;
@@ -468,6 +496,36 @@ QListWidgetItem* menuRow(QListWidget* rows, const QString& title)
             return rows->item(i);
     }
     return nullptr;
+}
+
+TEST_F(SidebarViewControllerTest, rowWithTheKeysIsFramedInAnInkThatStandsOutFromItsHighlight)
+{
+    QTreeWidget* view = sidebar->collectionView();
+    auto* delegate = qobject_cast<SidebarBadgeDelegate*>(view->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const QModelIndex tagRow =
+        view->model()->index(view->indexOfTopLevelItem(sidebar->rowItem(Filters::cardsWithTag)), 0);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 300, 24);
+    option.palette = view->palette();
+    option.font = view->font();
+    option.state = QStyle::State_Enabled | QStyle::State_Selected | QStyle::State_HasFocus;
+    const QColor ink = SidebarBadgeDelegate::focusInk(option);
+    EXPECT_GE(contrastRatio(ink, option.palette.color(QPalette::Highlight)), 3.0);
+    // On the highlight the view lays under a chosen row.
+    QImage row(option.rect.size(), QImage::Format_RGB32);
+    row.fill(option.palette.color(QPalette::Highlight));
+    QPainter painter(&row);
+    // Whatever brush the view's painter carries, the frame is a line, not a fill.
+    painter.setBrush(Qt::red);
+    delegate->paint(&painter, option, tagRow);
+    painter.end();
+    // Two pixels wide along the row's top edge, then the highlight.
+    const int middle = option.rect.width() / 2;
+    EXPECT_LT(colourDistance(row.pixelColor(middle, 0), ink), 30) << row.pixelColor(middle, 0).name().toStdString();
+    EXPECT_LT(colourDistance(row.pixelColor(middle, 1), ink), 30);
+    EXPECT_GT(colourDistance(row.pixelColor(middle, 2), ink), 90);
+    EXPECT_NE(row.pixelColor(option.rect.width() - 20, option.rect.height() / 2), QColor(Qt::red));
 }
 
 TEST_F(SidebarViewControllerTest, choosingATagFromTheTagRowShowsOnlyCardsWithThatTag)
@@ -524,17 +582,38 @@ TEST_F(SidebarViewControllerTest, tagRowOffersNoNoneAndClosingItUnchosenKeepsEve
     EXPECT_EQ(board->filteredCards().size(), 6);
 }
 
-TEST_F(SidebarViewControllerTest, sectionHeadingsAreSmallGreyBoldCaptions)
+TEST_F(SidebarViewControllerTest, sectionHeadingsAreSmallGreyBoldCaptionsReadableInBothSchemes)
 {
     QTreeWidget* view = sidebar->collectionView();
-    ASSERT_EQ(view->topLevelItemCount(), 3);
-    for (int section = 0; section < view->topLevelItemCount(); ++section) {
-        const QTreeWidgetItem* heading = view->topLevelItem(section);
-        EXPECT_TRUE(heading->font(0).bold()) << section;
-        EXPECT_EQ(heading->font(0).pixelSize(), 11) << section;
-        EXPECT_EQ(heading->foreground(0).color(), QColor(Qt::gray)) << section;
-        EXPECT_FALSE(heading->font(0).bold() && heading->child(0)->font(0).bold()) << "rows are not bold";
+    EXPECT_EQ(sidebar->headingItem(3), nullptr);
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x20));
+    dark.setColor(QPalette::Base, QColor(0x16, 0x16, 0x18));
+    dark.setColor(QPalette::Text, Qt::white);
+    for (const bool darkScheme : {false, true}) {
+        SCOPED_TRACE(darkScheme ? "dark" : "light");
+        QApplication::setPalette(darkScheme ? dark : light);
+        QApplication::processEvents();
+        const QImage shown = view->viewport()->grab().toImage();
+        for (int section = 0; section < 3; ++section) {
+            const QTreeWidgetItem* heading = sidebar->headingItem(section);
+            ASSERT_NE(heading, nullptr);
+            EXPECT_EQ(heading->text(0), SidebarViewController::SectionTitles.at(section));
+            EXPECT_TRUE(heading->font(0).bold()) << section;
+            EXPECT_EQ(heading->font(0).pixelSize(), 11) << section;
+            EXPECT_FALSE(sidebar->rowItem(Filters::allCards)->font(0).bold()) << "rows are not bold";
+            // A grey, quieter than the rows' text, yet readable on the list as drawn: 4.5 : 1 at least.
+            const QColor ink = heading->foreground(0).color();
+            const QColor base = view->palette().color(QPalette::Base);
+            EXPECT_LE(std::abs(ink.red() - ink.blue()), 8) << "a grey";
+            EXPECT_GE(contrastRatio(ink, base), 4.5) << section;
+            EXPECT_LT(contrastRatio(ink, base), contrastRatio(view->palette().color(QPalette::Text), base));
+            const QImage caption = shown.copy(view->visualItemRect(heading));
+            EXPECT_GE(contrastRatio(strongestInk(caption), caption.pixelColor(0, 0)), 4.5) << section;
+        }
     }
+    QApplication::setPalette(light);
 }
 
 } // namespace

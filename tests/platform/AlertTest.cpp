@@ -1,6 +1,8 @@
 #include "platform/Alert.h"
+#include "TestInk.h"
 #include "TestWait.h"
 #include "platform/ColorScheme.h"
+#include "platform/DestructiveButton.h"
 #include "platform/FormSheetDialog.h"
 
 #include <QApplication>
@@ -174,6 +176,61 @@ TEST(AlertTest, actionSheetStacksButtonsWithCancelLastAndTakesNoTextField)
     EXPECT_LT(exportButton->geometry().top(), cancel->geometry().top());
     QTest::mouseClick(exportButton, Qt::LeftButton);
     EXPECT_TRUE(exported);
+    flushDeletes();
+}
+
+TEST(AlertTest, destructiveRedReadsOnItsOwnButtonInEitherScheme)
+{
+    const QPalette desktop = QApplication::palette();
+    QPalette dark = desktop;
+    // A dark desktop whose buttons the style paints about rgb(70, 75, 80), on which the platform's red reads at
+    // 2.5 : 1.
+    dark.setColor(QPalette::Window, QColor(0x2a, 0x2d, 0x30));
+    dark.setColor(QPalette::Button, QColor(0x3c, 0x40, 0x44));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    QWidget window;
+    window.show();
+    const auto present = [&window] {
+        auto* alert = new Alert(QStringLiteral("Discard Changes"), QStringLiteral("Discard the changes?"));
+        alert->addAction(QStringLiteral("Cancel"), AlertActionStyle::Cancel);
+        alert->addAction(QStringLiteral("Discard"), AlertActionStyle::Destructive);
+        alert->present(&window);
+        return alert;
+    };
+    // One alert that stays up while the scheme changes, and one that comes up in the dark scheme.
+    Alert* alert = present();
+    for (const int step : {0, 1, 2}) {
+        const bool darkScheme = step > 0;
+        SCOPED_TRACE(step == 0 ? "light" : step == 1 ? "turned dark" : "made dark");
+        QApplication::setPalette(darkScheme ? dark : desktop);
+        if (step == 2) {
+            alert->trigger(0);
+            alert = present();
+        }
+        QApplication::processEvents();
+        auto* discard = alert->findChild<QPushButton*>(QStringLiteral("alertAction1"));
+        auto* cancel = alert->findChild<QPushButton*>(QStringLiteral("alertAction0"));
+        ASSERT_NE(discard, nullptr);
+        const QColor red = discard->palette().color(QPalette::Active, QPalette::ButtonText);
+        // Lighter or darker, still the destructive red's hue.
+        EXPECT_LE(std::abs(red.hsvHue() - DestructiveButton::Red.hsvHue()), 4) << red.name().toStdString();
+        EXPECT_GT(red.hsvSaturation(), 40);
+        EXPECT_NE(cancel->palette().color(QPalette::ButtonText), red) << "only the destructive button";
+        // Against the face as the button paints itself, beside the title, along the line the title stands on.
+        const QImage shown = discard->grab().toImage();
+        const int line = discard->fontMetrics().height();
+        const QRect titleLine(6, (shown.height() - line) / 2, shown.width() - 12, line);
+        double weakest = 21;
+        for (int y = titleLine.top(); y <= titleLine.bottom(); ++y) {
+            for (const int x : {titleLine.left(), titleLine.right()})
+                weakest = std::min(weakest, contrastRatio(red, shown.pixelColor(x, y)));
+        }
+        EXPECT_GE(weakest, 4.5);
+        // The title is drawn in that red.
+        EXPECT_LT(colourDistance(strongestInk(shown.copy(titleLine)), red), 60);
+    }
+    QApplication::setPalette(desktop);
+    alert->trigger(0);
     flushDeletes();
 }
 
