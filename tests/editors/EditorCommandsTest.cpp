@@ -83,12 +83,7 @@ std::unique_ptr<QObject> eventCounter(QObject* watched, QEvent::Type type, int& 
 
 class EditorCommandsTest : public EditorFixture {
 protected:
-    qreal sizeAt(PvEditViewController* editor, int position)
-    {
-        QTextCursor cursor(editor->editor()->document());
-        cursor.setPosition(position + 1);
-        return cursor.charFormat().fontPointSize();
-    }
+    qreal sizeAt(PvEditViewController* editor, int position) { return editor->editor()->shownSizeAt(position); }
     void select(PvEditViewController* editor, int from, int to)
     {
         QTextCursor cursor(editor->editor()->document());

@@ -87,9 +87,7 @@ TEST_F(PvEditViewControllerTest, loadShowsTheBodyTheWordCountAndNoChange)
     EXPECT_FALSE(editor->saveButton()->isEnabled());
     EXPECT_FALSE(app->hasPrimaryCardEdits);
     // Stored at base size, shown at the registered zoom.
-    QTextCursor first(editor->editor()->document());
-    first.setPosition(1);
-    EXPECT_DOUBLE_EQ(first.charFormat().fontPointSize(), 17.5);
+    EXPECT_DOUBLE_EQ(editor->editor()->shownSizeAt(0), 17.5);
 }
 
 TEST_F(PvEditViewControllerTest, statisticsFromTheEditorCountTheUnsavedStretch)

@@ -84,13 +84,13 @@ TEST_F(PvTextViewTest, typedTextIntoForeignFontBecomesWorkingSizeHelveticaKeepin
     QTest::keyClicks(&view, QStringLiteral("c"));
     const QTextCharFormat typed = formatAt(*view.document(), 2);
     EXPECT_EQ(view.toPlainText(), QStringLiteral("abc"));
-    EXPECT_DOUBLE_EQ(typed.fontPointSize(), 17.5);
+    EXPECT_DOUBLE_EQ(view.shownSizeAt(2), 17.5);
     EXPECT_EQ(typed.fontFamilies().toStringList().value(0), QStringLiteral("Helvetica"));
     EXPECT_EQ(typed.fontWeight(), QFont::Bold);
     EXPECT_FALSE(typed.hasProperty(QTextFormat::FontSizeAdjustment));
     view.fixedFontSize = 12;
     QTest::keyClicks(&view, QStringLiteral("d"));
-    EXPECT_DOUBLE_EQ(formatAt(*view.document(), 3).fontPointSize(), 12);
+    EXPECT_DOUBLE_EQ(view.shownSizeAt(3), 12);
 }
 
 TEST_F(PvTextViewTest, storedAtBaseSizeRoundTrip)
