@@ -8,6 +8,7 @@
 #include "QJCheckboxAttachment.h"
 #include "QJTextAttachment.h"
 #include "QJUncheckedCheckboxAttachment.h"
+#include "SelectionRestore.h"
 #include "TextRuns.h"
 #include "core/Fonts.h"
 #include "platform/ColorScheme.h"
@@ -16,7 +17,6 @@
 #include "platform/text/TextAttachment.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QAbstractUndoItem>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -35,41 +35,17 @@ namespace {
 
 constexpr QChar ObjectCharacter = QChar::ObjectReplacementCharacter;
 
-bool hasOwnSize(const QTextCharFormat& format)
-{
-    return format.hasProperty(QTextFormat::FontPointSize) || format.hasProperty(QTextFormat::FontPixelSize);
-}
-
-bool anyOwnSize(const QTextDocument& text)
-{
-    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
-        if (hasOwnSize(block.charFormat()))
-            return true;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            if (hasOwnSize(it.fragment().charFormat()))
-                return true;
-        }
-    }
-    return false;
-}
-
-void clearOwnSize(QTextCharFormat& format)
-{
-    format.clearProperty(QTextFormat::FontPointSize);
-    format.clearProperty(QTextFormat::FontPixelSize);
-}
-
 // A run as a view that adjusts fonts keeps it: the base family, shown at the view's working size.
 bool isViewFont(const QTextCharFormat& format)
 {
     const QStringList families = format.fontFamilies().toStringList();
-    return !hasOwnSize(format) && !families.isEmpty() && families.first() == Fonts::DefaultFontName;
+    return !TextRuns::hasOwnSize(format) && !families.isEmpty() && families.first() == Fonts::DefaultFontName;
 }
 
 void toViewFont(QTextCharFormat& format)
 {
     TextRuns::setBaseFont(format, TextRuns::BaseFontSize);
-    clearOwnSize(format);
+    TextRuns::clearOwnSize(format);
 }
 
 std::optional<TextStyle::Style> styleKey(const QKeyEvent& event)
@@ -83,19 +59,8 @@ std::optional<TextStyle::Style> styleKey(const QKeyEvent& event)
     return std::nullopt;
 }
 
-// The first step of an edit block: once Undo has taken the block back, it gives the view the selection the block
-// began with.
-class SelectionRestore : public QAbstractUndoItem {
-public:
-    explicit SelectionRestore(std::function<void()> restore) : m_restore(std::move(restore)) {}
-    void undo() override { m_restore(); }
-    void redo() override {}
-
-private:
-    std::function<void()> m_restore;
-};
-
-// Spacing is how the text is shown, not a step the writer could undo.
+// Spacing and sizes are how the text is shown, not steps the writer could undo. The platform keeps no history
+// across such a change: what there was goes.
 void withoutHistory(QTextDocument& text, const std::function<void(QTextDocument&)>& change)
 {
     const bool undo = text.isUndoRedoEnabled();
@@ -154,7 +119,7 @@ qreal PvTextView::shownSizeAt(int position) const
     QTextCursor cursor(document());
     cursor.setPosition(std::clamp(position + 1, 0, textLength()));
     const QTextCharFormat format = cursor.charFormat();
-    return hasOwnSize(format) ? TextRuns::pointSize(format) : Fonts::pointSize(document()->defaultFont());
+    return TextRuns::hasOwnSize(format) ? TextRuns::pointSize(format) : Fonts::pointSize(document()->defaultFont());
 }
 
 void PvTextView::applyColorScheme(bool dark)
@@ -207,14 +172,7 @@ std::unique_ptr<QTextDocument> PvTextView::sizedCopy() const
 {
     std::unique_ptr<QTextDocument> copy(document()->clone());
     const qreal size = workingSize();
-    withoutHistory(*copy, [size](QTextDocument& text) {
-        TextRuns::apply(text, [size](QTextCharFormat& format) {
-            if (hasOwnSize(format))
-                return false;
-            format.setFontPointSize(size);
-            return true;
-        });
-    });
+    withoutHistory(*copy, [size](QTextDocument& text) { TextRuns::spellOutSize(text, size); });
     return copy;
 }
 
@@ -303,14 +261,7 @@ void PvTextView::showWorkingSize()
 void PvTextView::showAtWorkingSize(QTextDocument& text) const
 {
     const qreal size = workingSize();
-    withoutHistory(text, [size](QTextDocument& shown) {
-        TextRuns::apply(shown, [size](QTextCharFormat& format) {
-            if (!hasOwnSize(format) || !qFuzzyCompare(TextRuns::pointSize(format), size))
-                return false;
-            clearOwnSize(format);
-            return true;
-        });
-    });
+    withoutHistory(text, [size](QTextDocument& shown) { TextRuns::dropSize(shown, size); });
 }
 
 void PvTextView::setLineSpacing(qreal spacing)
@@ -363,15 +314,8 @@ void PvTextView::rescaleTo(double zoom)
     showWorkingSize();
     // Runs of a size of their own (headings from elsewhere) follow too. That is how the text is shown, not an edit,
     // and their earlier sizes must not come back with an Undo: the history goes with them.
-    if (anyOwnSize(*document()))
-        withoutHistory(*document(), [factor](QTextDocument& text) {
-            TextRuns::apply(text, [factor](QTextCharFormat& format) {
-                if (!hasOwnSize(format))
-                    return false;
-                format.setFontPointSize(TextRuns::pointSize(format) * factor);
-                return true;
-            });
-        });
+    if (TextRuns::anyOwnSize(*document()))
+        withoutHistory(*document(), [factor](QTextDocument& text) { TextRuns::scaleOwnSizes(text, factor); });
 }
 
 std::unique_ptr<QTextDocument> PvTextView::scaleContent(const QTextDocument& text, double zoom, bool deScale)
