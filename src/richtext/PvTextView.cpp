@@ -369,13 +369,17 @@ void PvTextView::takePendingSelection()
 void PvTextView::undo()
 {
     m_pendingSelection.reset();
-    QTextEdit::undo();
+    {
+        const QScopedValueRollback undoing(m_undoing, true);
+        QTextEdit::undo();
+    }
     takePendingSelection();
 }
 
 void PvTextView::redo()
 {
     m_pendingSelection.reset();
+    const QScopedValueRollback undoing(m_undoing, true);
     QTextEdit::redo();
 }
 
@@ -538,15 +542,19 @@ void PvTextView::onContentsChange(int position, int removed, int added)
 {
     if (m_processing)
         return;
-    m_processing = true;
-    // What the view makes of an edit belongs to the edit's own undo step: one Undo takes both back.
-    QTextCursor step(document());
-    step.joinPreviousEditBlock();
-    const int end = std::min(position + added, textLength());
-    removeStrayObjectCharacters(position, end);
-    normaliseRange(position, std::min(position + added, textLength()));
-    step.endEditBlock();
-    m_processing = false;
+    // An Undo or Redo puts back text that was made whole when it was written; changing it now would be a step of
+    // its own in the middle of the history, and the Redo after it would be lost.
+    if (!m_undoing) {
+        m_processing = true;
+        // What the view makes of an edit belongs to the edit's own undo step: one Undo takes both back.
+        QTextCursor step(document());
+        step.joinPreviousEditBlock();
+        const int end = std::min(position + added, textLength());
+        removeStrayObjectCharacters(position, end);
+        normaliseRange(position, std::min(position + added, textLength()));
+        step.endEditBlock();
+        m_processing = false;
+    }
     updateMatches(position, removed, added);
     emit textEdited();
 }
@@ -677,7 +685,7 @@ void PvTextView::refreshMatches()
     highlightMatches();
     if (m_currentHit < hitCount() - 1) {
         ++m_currentHit;
-        showHit();
+        showCurrentHit();
     }
 }
 
@@ -686,7 +694,7 @@ void PvTextView::previousHit()
     if (!hitCanGoBack())
         return;
     --m_currentHit;
-    showHit();
+    showCurrentHit();
 }
 
 void PvTextView::nextHit()
@@ -694,10 +702,10 @@ void PvTextView::nextHit()
     if (!hitCanGoForward())
         return;
     ++m_currentHit;
-    showHit();
+    showCurrentHit();
 }
 
-void PvTextView::showHit()
+void PvTextView::showCurrentHit()
 {
     if (m_currentHit < 0 || m_currentHit >= hitCount())
         return;

@@ -120,6 +120,8 @@ public:
     bool hitCanGoForward() const { return m_currentHit < hitCount() - 1; }
     void previousHit();
     void nextHit();
+    // Selects the current hit again and scrolls it into view.
+    void showCurrentHit();
 
     // Room kept free around the text inside the view (the editors' gutters).
     void setTextInsets(const QMargins& insets) { setViewportMargins(insets); }
@@ -175,7 +177,6 @@ private:
     void updateMatches(int position, int removed, int added);
     QList<Range> scanMatches(int from, int to) const;
     void refreshMatches();
-    void showHit();
     void highlightMatches();
     qreal lineWidth() const;
     int checkboxAt(const QPoint& viewportPoint) const;
@@ -194,6 +195,8 @@ private:
     QList<Range> m_matches;
     int m_currentHit = -1;
     bool m_processing = false;
+    // An Undo or Redo is under way.
+    bool m_undoing = false;
     // Where typing left the text: its revision and the caret. Typing there again continues the same step.
     int m_typedRevision = -1;
     int m_typedPosition = -1;
