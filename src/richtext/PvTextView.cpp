@@ -165,7 +165,7 @@ std::optional<QByteArray> PvTextView::getData(std::optional<double> scale) const
 {
     if (!adjustFonts)
         return RichTextDocumentFormat::getData(*document(), scale);
-    return RichTextDocumentFormat::getData(*sizedCopy(), scale);
+    return RichTextDocumentFormat::getData(*document(), scale, workingSize());
 }
 
 std::unique_ptr<QTextDocument> PvTextView::sizedCopy() const
