@@ -440,6 +440,7 @@ void PvTextView::toggleStyle(TextStyle::Style style)
         mergeCurrentCharFormat(change);
         return;
     }
+    const QScopedValueRollback settingStyle(m_settingStyle, true);
     cursor.beginEditBlock();
     cursor.mergeCharFormat(change);
     cursor.endEditBlock();
@@ -582,7 +583,8 @@ void PvTextView::normaliseRange(int from, int to)
     detachPlainCharacters(from, to);
     AttachmentNormaliser::normalise(*document(), m_dark, from, to);
     fitImages(lineWidth(), from, to);
-    if (!adjustFonts)
+    // A style the writer sets changes nothing else of the words: a heading of its own size stays that size.
+    if (!adjustFonts || m_settingStyle)
         return;
     showWorkingSize();
     TextRuns::apply(

@@ -197,6 +197,8 @@ private:
     bool m_processing = false;
     // An Undo or Redo is under way.
     bool m_undoing = false;
+    // A text-style command is changing the selection's formats.
+    bool m_settingStyle = false;
     // Where typing left the text: its revision and the caret. Typing there again continues the same step.
     int m_typedRevision = -1;
     int m_typedPosition = -1;

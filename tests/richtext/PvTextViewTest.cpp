@@ -444,6 +444,13 @@ TEST_F(PvTextViewTest, anRtfBodyCanBeUndoneAndReturnInAnEmptyParagraphStartsAnot
     const QByteArray rtf("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;}\n\\pard\\f0\\fs24 One.\\par\nTwo.\\par\n}");
     ASSERT_EQ(view.loadFromRTFData(rtf, true), RichTextDocumentFormat::LoadStatus::Loaded);
     ASSERT_EQ(view.document()->blockCount(), 3);
+    // Its 12 points shown at 15; a word made bold keeps that size.
+    view.setAllowsEditingTextAttributes(true);
+    select(view, 0, 3);
+    QTest::keyClick(&view, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(stylesAt(view, 0), QStringLiteral("b--"));
+    EXPECT_DOUBLE_EQ(view.shownSizeAt(0), 15.0);
+    view.undo();
     view.moveCursor(QTextCursor::End);
     QTest::keyClick(&view, Qt::Key_Return);
     QTest::keyClicks(&view, QStringLiteral("Four"));
