@@ -6,6 +6,5 @@ SelectionRestore::SelectionRestore(std::function<void()> restore) : m_restore(st
 
 void SelectionRestore::undo()
 {
-    if (m_restore)
-        m_restore();
+    m_restore();
 }

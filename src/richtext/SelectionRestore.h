@@ -7,6 +7,7 @@
 // selection the block began with to whoever puts it in place. Redo does nothing of its own.
 class SelectionRestore : public QAbstractUndoItem {
 public:
+    // restore must be callable.
     explicit SelectionRestore(std::function<void()> restore);
     void undo() override;
     void redo() override {}

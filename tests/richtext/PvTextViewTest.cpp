@@ -389,9 +389,14 @@ TEST_F(PvTextViewTest, styleKeysActOnTheSelectionOneStepEachAndTurnOffOnlyWhereA
     EXPECT_EQ(stylesAt(view, 3), QStringLiteral("biu"));
     EXPECT_EQ(stylesAt(view, 4), QStringLiteral("---"));
     EXPECT_EQ(view.textCursor().selectedText(), QStringLiteral("lamp"));
-    // Half bold becomes all bold; all bold becomes plain.
+    // Half bold becomes all bold, whichever half; all bold becomes plain.
+    select(view, 4, 0);
+    EXPECT_TRUE(view.actionIsOn("toggleBoldface"));
     select(view, 0, 8);
     EXPECT_FALSE(view.actionIsOn("toggleBoldface"));
+    select(view, 8, 0);
+    EXPECT_FALSE(view.actionIsOn("toggleBoldface"));
+    select(view, 0, 8);
     QTest::keyClick(&view, Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(stylesAt(view, 6), QStringLiteral("b--"));
     QTest::keyClick(&view, Qt::Key_B, Qt::ControlModifier);
@@ -410,6 +415,24 @@ TEST_F(PvTextViewTest, styleKeysActOnTheSelectionOneStepEachAndTurnOffOnlyWhereA
     EXPECT_EQ(view.toPlainText(), QStringLiteral("lamp lit"));
     view.undo();
     EXPECT_EQ(view.toPlainText(), QString());
+}
+
+TEST_F(PvTextViewTest, aSelectionHasAStyleWhenAllItsWordsHaveItWhateverItsPicturesAndSemiboldCountsAsBold)
+{
+    view.setAllowsEditingTextAttributes(true);
+    QTextCursor cursor(view.document());
+    QTextCharFormat semibold;
+    semibold.setFontWeight(QFont::DemiBold);
+    cursor.insertText(QStringLiteral("map"), semibold);
+    QImage map(8, 8, QImage::Format_ARGB32);
+    map.fill(Qt::red);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), QJTextAttachment(map).format(*view.document()));
+    select(view, 0, 4);
+    EXPECT_TRUE(view.actionIsOn("toggleBoldface"));
+    EXPECT_FALSE(view.actionIsOn("toggleItalics"));
+    // A selection of pictures alone has no style to show.
+    select(view, 3, 4);
+    EXPECT_FALSE(view.actionIsOn("toggleBoldface"));
 }
 
 TEST_F(PvTextViewTest, styleKeyWithoutSelectionStylesWhatIsTypedNextAsAStepOfItsOwn)
