@@ -387,6 +387,8 @@ TEST_F(PvTextViewTest, styleKeysActOnTheSelectionOneStepEachAndTurnOffOnlyWhereA
     QTest::keyClick(&view, Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(stylesAt(view, 0), QStringLiteral("biu"));
     EXPECT_EQ(stylesAt(view, 3), QStringLiteral("biu"));
+    for (const QByteArray action : {"toggleBoldface", "toggleItalics", "toggleUnderline"})
+        EXPECT_TRUE(view.actionIsOn(action)) << action.constData();
     EXPECT_EQ(stylesAt(view, 4), QStringLiteral("---"));
     EXPECT_EQ(view.textCursor().selectedText(), QStringLiteral("lamp"));
     // Half bold becomes all bold, whichever half; all bold becomes plain.
@@ -455,7 +457,8 @@ TEST_F(PvTextViewTest, styleKeyWithoutSelectionStylesWhatIsTypedNextAsAStepOfIts
         QTest::keyClick(&view, Qt::Key_B, Qt::ControlModifier);
         view.toggleUnderline();
         EXPECT_EQ(stylesAt(view, 0), QStringLiteral("---")) << readOnly;
-        EXPECT_FALSE(view.canPerformAction("toggleBoldface"));
+        for (const QByteArray action : {"toggleBoldface", "toggleItalics", "toggleUnderline"})
+            EXPECT_FALSE(view.canPerformAction(action)) << action.constData();
         EXPECT_TRUE(view.canPerformAction("copy"));
     }
 }
