@@ -268,7 +268,9 @@ void AppDelegate::buildMenu(MenuBuilder& builder)
         return;
     }
 
-    // Any other menu system, such as a text view's context menu.
+    // Any other menu system, such as a text's context menu. Its Font menu loses the colours (a card's text is
+    // stored black) and the first of its text styles, the font panel (a card has one family and size): Bold, Italic
+    // and Underline stay, inline in the Font menu.
     if (builder.menuForIdentifier(MenuIdentifier::Font)) {
         builder.removeMenuForIdentifier(MenuIdentifier::TextColor);
         if (auto textStyle = builder.menuForIdentifier(MenuIdentifier::TextStyle)) {

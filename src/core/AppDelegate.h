@@ -87,8 +87,9 @@ public:
     // Registers the application-wide preferences with their defaults.
     static void registerDefaults();
 
-    // Trims the standard menus to what the application supports and guards Quit.
-    void buildMenu(MenuBuilder& builder);
+    // Trims the standard menus to what the application supports and guards Quit; in a text's context menu, the
+    // Font menu keeps only the styles a card stores.
+    void buildMenu(MenuBuilder& builder) override;
     // Quits unless a card editor holds unsaved edits; then it says so and the application keeps running.
     void confirmQuit();
     // What ends the process once the guard allows it; tests replace it.

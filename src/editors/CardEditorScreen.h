@@ -24,7 +24,7 @@ public:
     Q_INVOKABLE void newCardClicked(QObject* sender);
     // Only the editor that fills the window answers the toolbar's Peek and New Card: a card in a sheet is
     // already over another card, whose toolbar items these are.
-    Q_INVOKABLE bool canPerformAction(const QByteArray& action) const;
+    Q_INVOKABLE virtual bool canPerformAction(const QByteArray& action) const;
     EditorPeek& peek() const { return *m_peek; }
 
 protected:

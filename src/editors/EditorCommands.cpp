@@ -251,9 +251,11 @@ void EditorCommands::markSelectedLines(Marker marker)
     int added = 0;
     for (int line = 0; line < lineStarts.size(); ++line)
         added += markerLength(marker, line + 1);
-    // One edit block: one undo takes every marker back, and the text between them keeps its own formats.
+    // One edit block: one undo takes every marker back and selects the lines as they were, and the text between
+    // them keeps its own formats.
     QTextCursor cursor(view->document());
     cursor.beginEditBlock();
+    view->restoreSelectionOnUndo({start, length});
     for (int line = int(lineStarts.size()) - 1; line >= 0; --line) {
         cursor.setPosition(lineStarts.at(line));
         insertMarker(cursor, marker, line + 1);

@@ -25,6 +25,7 @@
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
 #include "platform/ProgressHud.h"
+#include "platform/StandardEditActions.h"
 #include "platform/SymbolIcons.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "richtext/AutomaticBulletAndNumberLists.h"
@@ -92,6 +93,8 @@ void PvBaseEditor::buildViews()
     m_editor->setObjectName(QStringLiteral("editor"));
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setLineSpacing(DisplayLineSpacing::EditorSpacing);
+    // The writer sets bold, italic and underline here; pasted text still arrives plain.
+    m_editor->setAllowsEditingTextAttributes(true);
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("editorToolbar"));
     m_toolbar->setMovable(false);
@@ -150,8 +153,8 @@ void PvBaseEditor::viewDidLoad()
         m_editor->nextHit();
         updateHitButtons();
     });
-    connect(m_undoButton, &QAction::triggered, m_editor, &QTextEdit::undo);
-    connect(m_redoButton, &QAction::triggered, m_editor, &QTextEdit::redo);
+    connect(m_undoButton, &QAction::triggered, m_editor, &PvTextView::undo);
+    connect(m_redoButton, &QAction::triggered, m_editor, &PvTextView::redo);
     connect(m_editor, &QTextEdit::undoAvailable, this, &PvBaseEditor::updateUndoRedoButtons);
     connect(m_editor, &QTextEdit::redoAvailable, this, &PvBaseEditor::updateUndoRedoButtons);
     connect(m_editor, &PvTextView::textEdited, this, [this] {
@@ -292,6 +295,23 @@ bool PvBaseEditor::handleSmartPunctuation(const QString& typed)
 }
 
 // --- Buttons
+
+bool PvBaseEditor::canPerformAction(const QByteArray& action) const
+{
+    // The editing commands answer for the card's text: Undo and Redo while it has steps to take (and no save runs),
+    // Cut and Copy a selection; Delete is the key's alone, so the menu never takes a character the writer did not
+    // select.
+    const QTextDocument* text = m_editor->document();
+    if (action == StandardEditActions::Undo)
+        return text->isUndoAvailable() && !isBusy();
+    if (action == StandardEditActions::Redo)
+        return text->isRedoAvailable() && !isBusy();
+    if (action == StandardEditActions::Cut || action == StandardEditActions::Copy)
+        return m_editor->textCursor().hasSelection();
+    if (action == StandardEditActions::Delete)
+        return false;
+    return CardEditorScreen::canPerformAction(action);
+}
 
 void PvBaseEditor::updateHitButtons()
 {
@@ -684,6 +704,11 @@ void PvBaseEditor::onCardDeletedElsewhere()
 
 void PvBaseEditor::placeCursor(qint64 cursor)
 {
+    // After a search the first hit is shown and selected, wherever the caret was left.
+    if (m_editor->currentHit() >= 0) {
+        m_editor->showCurrentHit();
+        return;
+    }
     if (cursor <= 0)
         return;
     QTextCursor place(m_editor->document());

@@ -163,6 +163,9 @@ public:
     virtual void showStatistics() {}
     // Escape and the close button of a sheet; the subclasses confirm before anything is lost.
     virtual void cancelRequested() {}
+    // The menus' editing commands as the card's text answers them (see the definition); the rest as any card
+    // editor answers.
+    Q_INVOKABLE bool canPerformAction(const QByteArray& action) const override;
     // While true, every command that could start a second save or close the editor is refused.
     bool isBusy() const override { return m_saving || m_closing; }
     // Waits behind the progress indicator, then writes and saves. With a copy title the edits become a new card

@@ -1,6 +1,9 @@
 #pragma once
 
-// What the application tells its delegate as it starts, comes to the front, goes behind and ends.
+class MenuBuilder;
+
+// What the application tells its delegate as it starts, comes to the front, goes behind and ends, and the menus it
+// lets the delegate edit.
 class ApplicationDelegate {
 public:
     virtual ~ApplicationDelegate() = default;
@@ -11,4 +14,6 @@ public:
     virtual void didEnterBackground() {}
     // Runs while the event loop can still deliver work, before the process ends.
     virtual void willTerminate() {}
+    // Edits a menu system the platform builds (the menu bar, a text's context menu) before it is shown.
+    virtual void buildMenu(MenuBuilder&) {}
 };

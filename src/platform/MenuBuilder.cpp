@@ -23,12 +23,28 @@ void addSeparatorUnlessFirst(QMenu* qmenu)
         qmenu->addSeparator();
 }
 
+// A command that can say whether it can run, or whether it is on, is asked each time its menu opens.
+void validateOnShow(QMenu* qmenu, QAction* action, const MenuCommand& command, QWidget* window)
+{
+    if (!command.canPerform && !command.isOn)
+        return;
+    action->setCheckable(bool(command.isOn));
+    QPointer<QWidget> target(window);
+    QObject::connect(qmenu, &QMenu::aboutToShow, action, [command, target, action] {
+        if (command.canPerform)
+            action->setEnabled(command.canPerform(target));
+        if (command.isOn)
+            action->setChecked(command.isOn(target));
+    });
+}
+
 QAction* addCommand(QMenu* qmenu, const MenuCommand& command, QWidget* window, MenuBarStandIn* standIn)
 {
     QAction* action = qmenu->addAction(command.title);
     if (command.applicationWide && standIn)
         standIn->carry(action);
     action->setShortcut(command.shortcut());
+    validateOnShow(qmenu, action, command, window);
     QPointer<QWidget> target(window);
     QObject::connect(action, &QAction::triggered, action, [command, target, action] {
         if (command.handler)
@@ -136,6 +152,12 @@ void MenuBuilder::fill(QMenu* qmenu, const Menu& menu, QWidget* window, MenuBarS
     // No menu ends on a separator.
     if (!qmenu->actions().isEmpty() && qmenu->actions().last()->isSeparator())
         qmenu->removeAction(qmenu->actions().last());
+}
+
+void MenuBuilder::populate(QMenu* menu, QWidget* window) const
+{
+    if (menu)
+        fill(menu, Menu(QString(), QString(), m_root), window, nullptr);
 }
 
 void MenuBuilder::apply(QMenuBar* bar, QWidget* window) const

@@ -30,6 +30,8 @@ public:
     // Fills bar with the menus, replacing what it showed. Commands without a handler send their
     // action along window's responder chain; application-wide ones stay within reach under dialogs.
     void apply(QMenuBar* bar, QWidget* window) const;
+    // Fills menu, as a context menu, with the top-level elements: inline groups in place, menus as submenus.
+    void populate(QMenu* menu, QWidget* window) const;
 
 private:
     struct Place {

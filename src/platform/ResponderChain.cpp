@@ -63,12 +63,29 @@ bool ResponderChain::responds(const QObject* receiver, const QByteArray& action)
     if (!receiver || receiver->metaObject()->indexOfMethod(signature(action).constData()) < 0)
         return false;
     // A responder may narrow what it answers; the action then goes on to the next one.
+    return agrees(receiver, action);
+}
+
+bool ResponderChain::agrees(const QObject* receiver, const QByteArray& action)
+{
+    if (!receiver)
+        return false;
     if (receiver->metaObject()->indexOfMethod("canPerformAction(QByteArray)") < 0)
         return true;
     bool can = false;
     QMetaObject::invokeMethod(const_cast<QObject*>(receiver), "canPerformAction", Qt::DirectConnection,
                               Q_RETURN_ARG(bool, can), Q_ARG(QByteArray, action));
     return can;
+}
+
+bool ResponderChain::isOn(const QObject* receiver, const QByteArray& action)
+{
+    if (!receiver || receiver->metaObject()->indexOfMethod("actionIsOn(QByteArray)") < 0)
+        return false;
+    bool on = false;
+    QMetaObject::invokeMethod(const_cast<QObject*>(receiver), "actionIsOn", Qt::DirectConnection,
+                              Q_RETURN_ARG(bool, on), Q_ARG(QByteArray, action));
+    return on;
 }
 
 bool ResponderChain::invoke(QObject* receiver, const QByteArray& action, QObject* sender)

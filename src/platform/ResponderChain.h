@@ -20,4 +20,9 @@ public:
     static bool invoke(QObject* receiver, const QByteArray& action, QObject* sender);
     // Whether receiver has action and, when it answers canPerformAction(QByteArray), agrees to perform it.
     static bool responds(const QObject* receiver, const QByteArray& action);
+    // Whether receiver agrees to perform action: what its canPerformAction(QByteArray) answers, true without one.
+    static bool agrees(const QObject* receiver, const QByteArray& action);
+    // Whether what action turns on and off (Bold) is on, as receiver's actionIsOn(QByteArray) answers; false
+    // without one.
+    static bool isOn(const QObject* receiver, const QByteArray& action);
 };

@@ -1,10 +1,16 @@
 #include "StandardMenus.h"
 
+#include "Application.h"
+#include "ApplicationDelegate.h"
+#include "MenuBuilder.h"
 #include "MenuIdentifier.h"
+#include "ResponderChain.h"
+#include "StandardEditActions.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QToolBar>
 #include <QWidget>
 
@@ -45,6 +51,33 @@ MenuCommand command(const QString& title, std::function<void()> handler, const Q
     result.handler = std::move(handler);
     result.input = input;
     result.modifiers = input.isEmpty() ? Qt::NoModifier : modifiers;
+    return result;
+}
+
+// An editing command of the focused widget, offered only while that widget can perform it.
+MenuCommand editCommand(const QString& title, const QByteArray& action, const QString& input = {},
+                        Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+{
+    MenuCommand result = command(
+        title, [action] { StandardEditActions::perform(QApplication::focusWidget(), action); }, input, modifiers);
+    result.canPerform = [action](QWidget*) {
+        return StandardEditActions::canPerform(QApplication::focusWidget(), action);
+    };
+    return result;
+}
+
+// A command sent along the responder chain, offered only while something there answers it and shown checked while
+// that answers it is on.
+MenuCommand responderCommand(const QString& title, const QByteArray& action, const QString& input = {})
+{
+    MenuCommand result = command(title, {}, input);
+    result.action = action;
+    result.canPerform = [action](QWidget* window) {
+        return ResponderChain::target(action, window) != nullptr;
+    };
+    result.isOn = [action](QWidget* window) {
+        return ResponderChain::isOn(ResponderChain::target(action, window), action);
+    };
     return result;
 }
 
@@ -91,33 +124,70 @@ std::shared_ptr<Menu> StandardMenus::fileMenu()
                                                QStringLiteral("w"))})});
 }
 
-std::shared_ptr<Menu> StandardMenus::editMenu()
+std::shared_ptr<Menu> StandardMenus::undoRedoGroup()
 {
     const Qt::KeyboardModifiers shifted = Qt::ControlModifier | Qt::ShiftModifier;
+    return group(MenuIdentifier::UndoRedo,
+                 {editCommand(QStringLiteral("Undo"), StandardEditActions::Undo, QStringLiteral("z")),
+                  editCommand(QStringLiteral("Redo"), StandardEditActions::Redo, QStringLiteral("z"), shifted)});
+}
+
+std::shared_ptr<Menu> StandardMenus::standardEditGroup()
+{
+    return group(MenuIdentifier::StandardEdit,
+                 {editCommand(QStringLiteral("Cut"), StandardEditActions::Cut, QStringLiteral("x")),
+                  editCommand(QStringLiteral("Copy"), StandardEditActions::Copy, QStringLiteral("c")),
+                  editCommand(QStringLiteral("Paste"), StandardEditActions::Paste, QStringLiteral("v")),
+                  editCommand(QStringLiteral("Delete"), StandardEditActions::Delete),
+                  command(QStringLiteral("Select All"), toFocusWidget("selectAll"), QStringLiteral("a"))});
+}
+
+std::shared_ptr<Menu> StandardMenus::editMenu()
+{
     return Menu::make(
         QStringLiteral("Edit"), MenuIdentifier::Edit,
-        {group(MenuIdentifier::UndoRedo,
-               {command(QStringLiteral("Undo"), toFocusWidget("undo"), QStringLiteral("z")),
-                command(QStringLiteral("Redo"), toFocusWidget("redo"), QStringLiteral("z"), shifted)}),
-         group(MenuIdentifier::StandardEdit,
-               {command(QStringLiteral("Cut"), toFocusWidget("cut"), QStringLiteral("x")),
-                command(QStringLiteral("Copy"), toFocusWidget("copy"), QStringLiteral("c")),
-                command(QStringLiteral("Paste"), toFocusWidget("paste"), QStringLiteral("v")),
-                command(QStringLiteral("Delete"), keyToFocusWidget(Qt::Key_Delete)),
-                command(QStringLiteral("Select All"), toFocusWidget("selectAll"), QStringLiteral("a"))}),
+        {undoRedoGroup(), standardEditGroup(),
          Menu::make(QStringLiteral("Find"), MenuIdentifier::Find,
                     {command(QStringLiteral("Find…"), keyToFocusWidget(Qt::Key_Find), QStringLiteral("f"))}),
          Menu::make(QStringLiteral("Spelling and Grammar"), MenuIdentifier::Spelling,
                     {Menu::make(QStringLiteral("Spelling Options"), MenuIdentifier::SpellingOptions, {})})});
 }
 
+std::shared_ptr<Menu> StandardMenus::fontMenu()
+{
+    return Menu::make(QStringLiteral("Font"), MenuIdentifier::Font,
+                      {Menu::make(QStringLiteral("Text Style"), MenuIdentifier::TextStyle,
+                                  {responderCommand(QStringLiteral("Show Fonts"), FontPanelAction),
+                                   responderCommand(QStringLiteral("Bold"), BoldAction, QStringLiteral("b")),
+                                   responderCommand(QStringLiteral("Italic"), ItalicAction, QStringLiteral("i")),
+                                   responderCommand(QStringLiteral("Underline"), UnderlineAction, QStringLiteral("u"))},
+                                  true),
+                       Menu::make(QStringLiteral("Text Color"), MenuIdentifier::TextColor,
+                                  {responderCommand(QStringLiteral("Show Colors"), ColorPanelAction)}, true)});
+}
+
 std::shared_ptr<Menu> StandardMenus::formatMenu()
 {
     return Menu::make(QStringLiteral("Format"), MenuIdentifier::Format,
-                      {Menu::make(QStringLiteral("Font"), MenuIdentifier::Font,
-                                  {Menu::make(QStringLiteral("Text Style"), MenuIdentifier::TextStyle, {}),
-                                   Menu::make(QStringLiteral("Text Color"), MenuIdentifier::TextColor, {})}),
-                       Menu::make(QStringLiteral("Text"), MenuIdentifier::Text, {})});
+                      {fontMenu(), Menu::make(QStringLiteral("Text"), MenuIdentifier::Text, {})});
+}
+
+QList<std::shared_ptr<Menu>> StandardMenus::textContextMenu(bool withFont)
+{
+    QList<std::shared_ptr<Menu>> menus{undoRedoGroup(), standardEditGroup()};
+    if (withFont)
+        menus.append(fontMenu());
+    return menus;
+}
+
+QMenu* StandardMenus::makeTextContextMenu(QWidget* text, bool withFont)
+{
+    MenuBuilder builder(textContextMenu(withFont));
+    if (ApplicationDelegate* delegate = Application::delegate())
+        delegate->buildMenu(builder);
+    auto* menu = new QMenu(text);
+    builder.populate(menu, text->window());
+    return menu;
 }
 
 std::shared_ptr<Menu> StandardMenus::viewMenu()

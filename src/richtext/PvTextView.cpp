@@ -8,15 +8,20 @@
 #include "QJCheckboxAttachment.h"
 #include "QJTextAttachment.h"
 #include "QJUncheckedCheckboxAttachment.h"
+#include "SelectionRestore.h"
 #include "TextRuns.h"
 #include "core/Fonts.h"
 #include "platform/ColorScheme.h"
+#include "platform/StandardMenus.h"
 #include "platform/UserDefaults.h"
 #include "platform/text/TextAttachment.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -30,13 +35,32 @@ namespace {
 
 constexpr QChar ObjectCharacter = QChar::ObjectReplacementCharacter;
 
-bool isBaseFont(const QTextCharFormat& format, qreal size)
+// A run as a view that adjusts fonts keeps it: the base family, shown at the view's working size.
+bool isViewFont(const QTextCharFormat& format)
 {
     const QStringList families = format.fontFamilies().toStringList();
-    return TextRuns::pointSize(format) == size && !families.isEmpty() && families.first() == Fonts::DefaultFontName;
+    return !TextRuns::hasOwnSize(format) && !families.isEmpty() && families.first() == Fonts::DefaultFontName;
 }
 
-// Spacing is how the text is shown, not a step the writer could undo.
+void toViewFont(QTextCharFormat& format)
+{
+    TextRuns::setBaseFont(format, TextRuns::BaseFontSize);
+    TextRuns::clearOwnSize(format);
+}
+
+std::optional<TextStyle::Style> styleKey(const QKeyEvent& event)
+{
+    if (event.matches(QKeySequence::Bold))
+        return TextStyle::Bold;
+    if (event.matches(QKeySequence::Italic))
+        return TextStyle::Italic;
+    if (event.matches(QKeySequence::Underline))
+        return TextStyle::Underline;
+    return std::nullopt;
+}
+
+// Spacing and sizes are how the text is shown, not steps the writer could undo. The platform keeps no history
+// across such a change: what there was goes.
 void withoutHistory(QTextDocument& text, const std::function<void(QTextDocument&)>& change)
 {
     const bool undo = text.isUndoRedoEnabled();
@@ -90,6 +114,14 @@ qreal PvTextView::workingSize() const
     return fixedFontSize > 0 ? fixedFontSize : m_fontSize * TextRuns::BaseFontSize;
 }
 
+qreal PvTextView::shownSizeAt(int position) const
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(std::clamp(position + 1, 0, textLength()));
+    const QTextCharFormat format = cursor.charFormat();
+    return TextRuns::hasOwnSize(format) ? TextRuns::pointSize(format) : Fonts::pointSize(document()->defaultFont());
+}
+
 void PvTextView::applyColorScheme(bool dark)
 {
     m_dark = dark;
@@ -131,7 +163,17 @@ void PvTextView::recolourCarriedRuns()
 
 std::optional<QByteArray> PvTextView::getData(std::optional<double> scale) const
 {
-    return RichTextDocumentFormat::getData(*document(), scale);
+    if (!adjustFonts)
+        return RichTextDocumentFormat::getData(*document(), scale);
+    return RichTextDocumentFormat::getData(*document(), scale, workingSize());
+}
+
+std::unique_ptr<QTextDocument> PvTextView::sizedCopy() const
+{
+    std::unique_ptr<QTextDocument> copy(document()->clone());
+    const qreal size = workingSize();
+    withoutHistory(*copy, [size](QTextDocument& text) { TextRuns::spellOutSize(text, size); });
+    return copy;
 }
 
 RichTextDocumentFormat::LoadOptions PvTextView::loadOptions(bool adjust) const
@@ -189,15 +231,37 @@ void PvTextView::adoptDocument(std::unique_ptr<QTextDocument> loaded)
     QTextDocument* next = loaded.release();
     next->setParent(this);
     m_typedRevision = -1;
+    m_pendingSelection.reset();
+    if (adjustFonts)
+        showAtWorkingSize(*next);
     showSpacing(*next);
     m_checkboxes = new CheckboxTextObject(next);
     setDocument(next);
+    if (adjustFonts)
+        showWorkingSize();
     next->documentLayout()->registerHandler(TextAttachment::ObjectType, m_checkboxes);
     connect(next, &QTextDocument::contentsChange, this, &PvTextView::onContentsChange);
     if (previous)
         previous->deleteLater();
     fitImages(lineWidth());
+    // However the reader built the text (an RTF reader builds it without a history), the writer's edits of it can
+    // be undone from here on, and nothing before them.
+    next->setUndoRedoEnabled(true);
+    next->clearUndoRedoStacks();
     m_processing = false;
+}
+
+void PvTextView::showWorkingSize()
+{
+    const QFont working = Fonts::getDefaultFontWithSize(workingSize());
+    if (document()->defaultFont() != working)
+        document()->setDefaultFont(working);
+}
+
+void PvTextView::showAtWorkingSize(QTextDocument& text) const
+{
+    const qreal size = workingSize();
+    withoutHistory(text, [size](QTextDocument& shown) { TextRuns::dropSize(shown, size); });
 }
 
 void PvTextView::setLineSpacing(qreal spacing)
@@ -223,6 +287,12 @@ void PvTextView::showSpacing(QTextDocument& text)
 
 void PvTextView::scaleContentInline(double zoom, bool deScale)
 {
+    // Text shown at the working size has no size of its own to take down and back up: the new zoom alone counts.
+    if (adjustFonts) {
+        if (!deScale)
+            rescaleTo(zoom);
+        return;
+    }
     m_fontSize = sanitisedZoom(zoom);
     m_processing = true;
     TextRuns::scaleFonts(*document(), m_fontSize, deScale);
@@ -235,16 +305,23 @@ void PvTextView::rescaleTo(double zoom)
     if (target == m_fontSize)
         return;
     const double factor = target / m_fontSize;
-    m_processing = true;
-    TextRuns::scaleFonts(*document(), factor, false);
     m_fontSize = target;
-    m_processing = false;
+    const QScopedValueRollback guard(m_processing, true);
+    if (!adjustFonts) {
+        TextRuns::scaleFonts(*document(), factor, false);
+        return;
+    }
+    showWorkingSize();
+    // Runs of a size of their own (headings from elsewhere) follow too. That is how the text is shown, not an edit,
+    // and their earlier sizes must not come back with an Undo: the history goes with them.
+    if (TextRuns::anyOwnSize(*document()))
+        withoutHistory(*document(), [factor](QTextDocument& text) { TextRuns::scaleOwnSizes(text, factor); });
 }
 
 std::unique_ptr<QTextDocument> PvTextView::scaleContent(const QTextDocument& text, double zoom, bool deScale)
 {
+    std::unique_ptr<QTextDocument> copy(&text == document() && adjustFonts ? sizedCopy().release() : text.clone());
     m_fontSize = sanitisedZoom(zoom);
-    std::unique_ptr<QTextDocument> copy(text.clone());
     // The copy leaves the view (export, open in): it carries the text, not how the view shows it.
     DisplayLineSpacing::strip(*copy);
     TextRuns::scaleFonts(*copy, m_fontSize, deScale);
@@ -269,11 +346,113 @@ void PvTextView::typeEdit(const std::function<void()>& edit)
     m_typedPosition = textCursor().position();
 }
 
+void PvTextView::restoreSelectionOnUndo(Range selection)
+{
+    QPointer<PvTextView> self(this);
+    document()->appendUndoItem(new SelectionRestore([self, selection] {
+        if (self)
+            self->m_pendingSelection = selection;
+    }));
+}
+
+void PvTextView::takePendingSelection()
+{
+    const std::optional<Range> selection = std::exchange(m_pendingSelection, std::nullopt);
+    if (!selection)
+        return;
+    QTextCursor cursor(document());
+    cursor.setPosition(std::min(selection->location, textLength()));
+    cursor.setPosition(std::min(selection->location + selection->length, textLength()), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void PvTextView::undo()
+{
+    m_pendingSelection.reset();
+    {
+        const QScopedValueRollback undoing(m_undoing, true);
+        QTextEdit::undo();
+    }
+    takePendingSelection();
+}
+
+void PvTextView::redo()
+{
+    m_pendingSelection.reset();
+    const QScopedValueRollback undoing(m_undoing, true);
+    QTextEdit::redo();
+}
+
+void PvTextView::insertParagraph()
+{
+    // A new paragraph in the format of the one the caret is in, also when that one is empty: the platform would
+    // instead take an empty paragraph's format away (its spacing and margins) and start no new one.
+    typeEdit([this] {
+        QTextCursor cursor = textCursor();
+        cursor.insertBlock();
+        setTextCursor(cursor);
+    });
+    ensureCursorVisible();
+}
+
+// Text styles
+
+bool PvTextView::canEditStyles() const
+{
+    return m_allowsEditingTextAttributes && !isReadOnly();
+}
+
+bool PvTextView::canPerformAction(const QByteArray& action) const
+{
+    return !TextStyle::forAction(action) || canEditStyles();
+}
+
+bool PvTextView::actionIsOn(const QByteArray& action) const
+{
+    const std::optional<TextStyle::Style> style = TextStyle::forAction(action);
+    return style && TextStyle::isOn(textCursor(), *style);
+}
+
+void PvTextView::toggleBoldface(QObject*)
+{
+    toggleStyle(TextStyle::Bold);
+}
+
+void PvTextView::toggleItalics(QObject*)
+{
+    toggleStyle(TextStyle::Italic);
+}
+
+void PvTextView::toggleUnderline(QObject*)
+{
+    toggleStyle(TextStyle::Underline);
+}
+
+void PvTextView::toggleStyle(TextStyle::Style style)
+{
+    if (!canEditStyles())
+        return;
+    QTextCursor cursor = textCursor();
+    const QTextCharFormat change = TextStyle::change(style, !TextStyle::isOn(cursor, style));
+    // What is typed next starts a step of its own, in the new style.
+    m_typedRevision = -1;
+    if (!cursor.hasSelection()) {
+        mergeCurrentCharFormat(change);
+        return;
+    }
+    const QScopedValueRollback settingStyle(m_settingStyle, true);
+    cursor.beginEditBlock();
+    cursor.mergeCharFormat(change);
+    cursor.endEditBlock();
+}
+
 void PvTextView::replace(Range range, const std::optional<AttributedText>& text, Range select)
 {
-    // One edit block: a single undo takes the whole replacement back.
+    const QTextCursor before = textCursor();
+    // One edit block: a single undo takes the whole replacement back, and the selection it began with.
     QTextCursor cursor(document());
     cursor.beginEditBlock();
+    restoreSelectionOnUndo({before.anchor(), before.position() - before.anchor()});
     cursor.setPosition(range.location);
     cursor.setPosition(range.location + range.length, QTextCursor::KeepAnchor);
     if (text) {
@@ -364,15 +543,19 @@ void PvTextView::onContentsChange(int position, int removed, int added)
 {
     if (m_processing)
         return;
-    m_processing = true;
-    // What the view makes of an edit belongs to the edit's own undo step: one Undo takes both back.
-    QTextCursor step(document());
-    step.joinPreviousEditBlock();
-    const int end = std::min(position + added, textLength());
-    removeStrayObjectCharacters(position, end);
-    normaliseRange(position, std::min(position + added, textLength()));
-    step.endEditBlock();
-    m_processing = false;
+    // An Undo or Redo puts back text that was made whole when it was written; changing it now would be a step of
+    // its own in the middle of the history, and the Redo after it would be lost.
+    if (!m_undoing) {
+        m_processing = true;
+        // What the view makes of an edit belongs to the edit's own undo step: one Undo takes both back.
+        QTextCursor step(document());
+        step.joinPreviousEditBlock();
+        const int end = std::min(position + added, textLength());
+        removeStrayObjectCharacters(position, end);
+        normaliseRange(position, std::min(position + added, textLength()));
+        step.endEditBlock();
+        m_processing = false;
+    }
     updateMatches(position, removed, added);
     emit textEdited();
 }
@@ -400,15 +583,16 @@ void PvTextView::normaliseRange(int from, int to)
     detachPlainCharacters(from, to);
     AttachmentNormaliser::normalise(*document(), m_dark, from, to);
     fitImages(lineWidth(), from, to);
-    if (!adjustFonts)
+    // A style the writer sets changes nothing else of the words: a heading of its own size stays that size.
+    if (!adjustFonts || m_settingStyle)
         return;
-    const qreal size = workingSize();
+    showWorkingSize();
     TextRuns::apply(
         *document(),
-        [size](QTextCharFormat& format) {
-            if (isBaseFont(format, size))
+        [](QTextCharFormat& format) {
+            if (isViewFont(format))
                 return false;
-            TextRuns::setBaseFont(format, size);
+            toViewFont(format);
             return true;
         },
         from, to);
@@ -503,7 +687,7 @@ void PvTextView::refreshMatches()
     highlightMatches();
     if (m_currentHit < hitCount() - 1) {
         ++m_currentHit;
-        showHit();
+        showCurrentHit();
     }
 }
 
@@ -512,7 +696,7 @@ void PvTextView::previousHit()
     if (!hitCanGoBack())
         return;
     --m_currentHit;
-    showHit();
+    showCurrentHit();
 }
 
 void PvTextView::nextHit()
@@ -520,10 +704,10 @@ void PvTextView::nextHit()
     if (!hitCanGoForward())
         return;
     ++m_currentHit;
-    showHit();
+    showCurrentHit();
 }
 
-void PvTextView::showHit()
+void PvTextView::showCurrentHit()
 {
     if (m_currentHit < 0 || m_currentHit >= hitCount())
         return;
@@ -565,16 +749,60 @@ QChar PvTextView::characterAt(int position) const
 
 // Events
 
+bool PvTextView::event(QEvent* event)
+{
+    // The text's own keys win over any shortcut of its window, as its editing keys do.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (styleKey(*key) && canEditStyles()) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
+void PvTextView::changeEvent(QEvent* event)
+{
+    QTextEdit::changeEvent(event);
+    // The platform gives the document the widget's font whenever that changes; here it is the working size.
+    if (event->type() == QEvent::FontChange && adjustFonts)
+        showWorkingSize();
+}
+
+void PvTextView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = StandardMenus::makeTextContextMenu(this, m_allowsEditingTextAttributes);
+    menu->setObjectName(QStringLiteral("textContextMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
 void PvTextView::keyPressEvent(QKeyEvent* event)
 {
+    if (const std::optional<TextStyle::Style> style = styleKey(*event); style && canEditStyles()) {
+        toggleStyle(*style);
+        event->accept();
+        return;
+    }
+    if (isReadOnly()) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        event->matches(QKeySequence::Undo) ? undo() : redo();
+        event->accept();
+        return;
+    }
     const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (isReturn && !(event->modifiers() & ~Qt::KeypadModifier)) {
         const QTextCursor cursor = textCursor();
         const Range editing{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
-        if (!AutomaticBulletAndNumberLists::autoContinueListsForTextView(*this, editing)) {
-            event->accept();
-            return;
-        }
+        if (AutomaticBulletAndNumberLists::autoContinueListsForTextView(*this, editing))
+            insertParagraph();
+        event->accept();
+        return;
     }
     if (!isTyping(*event)) {
         QTextEdit::keyPressEvent(event);
@@ -651,6 +879,8 @@ QMimeData* PvTextView::createMimeDataFromSelection() const
     auto* data = new QMimeData;
     data->setText(standard->text());
     QTextDocument piece;
+    // Runs shown at the working size are written at it.
+    piece.setDefaultFont(document()->defaultFont());
     QTextCursor(&piece).insertFragment(cursor.selection());
     // What other programs paste is the text, without the room this view shows below its lines.
     DisplayLineSpacing::strip(piece);

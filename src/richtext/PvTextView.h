@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RichTextDocumentFormat.h"
+#include "TextStyle.h"
 
 #include <QColor>
 #include <QList>
@@ -51,7 +52,25 @@ public:
     double fontSize() const { return m_fontSize; }
     // A zoom that is not a number in (0, 4] falls back to the default, or 4 above it.
     static double sanitisedZoom(const QVariant& zoom);
+    // The size text is shown at. In a view that adjusts fonts the runs have no size of their own: the document's
+    // default font shows them at this size, so a change of zoom changes no run, is no step the writer could undo,
+    // and every step of the history comes back at the size of the moment.
     qreal workingSize() const;
+    // The point size the character at position is shown at.
+    qreal shownSizeAt(int position) const;
+
+    // The writer may set bold, italic and underline (the editors); off for text shown as it is.
+    bool allowsEditingTextAttributes() const { return m_allowsEditingTextAttributes; }
+    void setAllowsEditingTextAttributes(bool allows) { m_allowsEditingTextAttributes = allows; }
+    // The text-style commands of the Font menu and their keys. Over a selection each is one undo step that turns its
+    // style on, or off where the whole selection has it; without one it sets the style of what is typed next.
+    Q_INVOKABLE void toggleBoldface(QObject* sender = nullptr);
+    Q_INVOKABLE void toggleItalics(QObject* sender = nullptr);
+    Q_INVOKABLE void toggleUnderline(QObject* sender = nullptr);
+    // The text styles, only where the writer may set them on text that can change.
+    Q_INVOKABLE bool canPerformAction(const QByteArray& action) const;
+    // Whether a text style is on for the selection, or for what is typed next.
+    Q_INVOKABLE bool actionIsOn(const QByteArray& action) const;
 
     // Room shown below every line (0: none). Display only: it never reaches a stored, copied or exported text.
     // A change drops the undo history, so it is set before the writer starts.
@@ -79,6 +98,8 @@ public:
     std::unique_ptr<QTextDocument> scaleContent(const QTextDocument& text, double zoom, bool deScale);
 
     // Editing.
+    // Inside an open edit block, before its first change: one Undo of the block also selects selection again.
+    void restoreSelectionOnUndo(Range selection);
     // Runs an edit the writer types: it joins the undo step of the typing just before it when nothing else
     // happened in between (no command, no undo, no move of the caret); otherwise it starts a step of its own.
     void typeEdit(const std::function<void()>& edit);
@@ -99,6 +120,8 @@ public:
     bool hitCanGoForward() const { return m_currentHit < hitCount() - 1; }
     void previousHit();
     void nextHit();
+    // Selects the current hit again and scrolls it into view.
+    void showCurrentHit();
 
     // Room kept free around the text inside the view (the editors' gutters).
     void setTextInsets(const QMargins& insets) { setViewportMargins(insets); }
@@ -108,12 +131,21 @@ public:
     int textLength() const;
     QChar characterAt(int position) const;
 
+public slots:
+    // The platform's Undo and Redo (the keys, the menus, the toolbar), then the selection a step of a command began
+    // with, where the command asked for it back.
+    void undo();
+    void redo();
+
 signals:
     // The writer changed the text or its formats (typing, pasting, lists, checkboxes, undo); never sent for
     // the view's own loading, sizing, recolouring or rescaling.
     void textEdited();
 
 protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -125,6 +157,15 @@ protected:
 
 private:
     void adoptDocument(std::unique_ptr<QTextDocument> document);
+    // In a view that adjusts fonts: runs at the working size lose their own, and the document shows them at it.
+    void showAtWorkingSize(QTextDocument& text) const;
+    void showWorkingSize();
+    // The view's text with every run's size spelled out, for whatever leaves the view.
+    std::unique_ptr<QTextDocument> sizedCopy() const;
+    void toggleStyle(TextStyle::Style style);
+    bool canEditStyles() const;
+    void insertParagraph();
+    void takePendingSelection();
     // Shows text with lineSpacing(); text is about to be shown, so its undo history goes.
     void showSpacing(QTextDocument& text);
     RichTextDocumentFormat::LoadStatus showLoaded(RichTextDocumentFormat::LoadResult result);
@@ -136,7 +177,6 @@ private:
     void updateMatches(int position, int removed, int added);
     QList<Range> scanMatches(int from, int to) const;
     void refreshMatches();
-    void showHit();
     void highlightMatches();
     qreal lineWidth() const;
     int checkboxAt(const QPoint& viewportPoint) const;
@@ -155,7 +195,14 @@ private:
     QList<Range> m_matches;
     int m_currentHit = -1;
     bool m_processing = false;
+    // An Undo or Redo is under way.
+    bool m_undoing = false;
+    // A text-style command is changing the selection's formats.
+    bool m_settingStyle = false;
     // Where typing left the text: its revision and the caret. Typing there again continues the same step.
     int m_typedRevision = -1;
     int m_typedPosition = -1;
+    bool m_allowsEditingTextAttributes = false;
+    // The selection an Undo just gave back, put in place once the platform has placed the caret.
+    std::optional<Range> m_pendingSelection;
 };

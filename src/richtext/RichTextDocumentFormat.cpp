@@ -11,7 +11,8 @@
 #include <QTextDocument>
 
 std::unique_ptr<QTextDocument> RichTextDocumentFormat::storedCopy(const QTextDocument& text,
-                                                                  std::optional<double> scale)
+                                                                  std::optional<double> scale,
+                                                                  std::optional<qreal> unsizedAt)
 {
     std::unique_ptr<QTextDocument> copy(text.clone());
     // Spacing a view shows is not part of the text.
@@ -20,6 +21,8 @@ std::unique_ptr<QTextDocument> RichTextDocumentFormat::storedCopy(const QTextDoc
     // black text whatever the scheme it was written in (readers give it their own colour).
     const QFont base = Fonts::getDefaultFontWithSize(TextRuns::BaseFontSize);
     TextRuns::apply(*copy, [&](QTextCharFormat& format) {
+        if (unsizedAt && !TextRuns::hasOwnSize(format))
+            format.setFontPointSize(*unsizedAt);
         if (scale)
             TextRuns::scaleFont(format, base, *scale, true);
         format.clearBackground();
@@ -29,9 +32,10 @@ std::unique_ptr<QTextDocument> RichTextDocumentFormat::storedCopy(const QTextDoc
     return copy;
 }
 
-std::optional<QByteArray> RichTextDocumentFormat::getData(const QTextDocument& text, std::optional<double> scale)
+std::optional<QByteArray> RichTextDocumentFormat::getData(const QTextDocument& text, std::optional<double> scale,
+                                                          std::optional<qreal> unsizedAt)
 {
-    const std::unique_ptr<QTextDocument> copy = storedCopy(text, scale);
+    const std::unique_ptr<QTextDocument> copy = storedCopy(text, scale, unsizedAt);
     QByteArray bytes = AttributedStringArchive::encode(*copy);
     if (bytes.isEmpty())
         return std::nullopt;

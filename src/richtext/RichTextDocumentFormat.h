@@ -44,10 +44,14 @@ public:
     static constexpr double PrintFontSize = 0.78571429;
     static constexpr double PrintFixedFontSize = 12.0;
 
-    // The text as stored bytes, fonts divided by scale when one is given; nullopt when archiving fails.
-    static std::optional<QByteArray> getData(const QTextDocument& text, std::optional<double> scale);
+    // The text as stored bytes, fonts divided by scale when one is given; nullopt when archiving fails. Runs
+    // without a size of their own are taken at unsizedAt (a view shows them at its working size), else at the
+    // base size.
+    static std::optional<QByteArray> getData(const QTextDocument& text, std::optional<double> scale,
+                                             std::optional<qreal> unsizedAt = std::nullopt);
     // The copy getData archives: fonts de-scaled, no background colour, black text.
-    static std::unique_ptr<QTextDocument> storedCopy(const QTextDocument& text, std::optional<double> scale);
+    static std::unique_ptr<QTextDocument> storedCopy(const QTextDocument& text, std::optional<double> scale,
+                                                     std::optional<qreal> unsizedAt = std::nullopt);
 
     // A stored body: our archive, else RTF when the bytes start as RTF, else UTF-8 text without NUL.
     static LoadResult loadFrom(const QByteArray& data, const LoadOptions& options);

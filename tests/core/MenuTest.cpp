@@ -7,12 +7,14 @@
 #include "platform/MenuBarStandIn.h"
 #include "platform/MenuBuilder.h"
 #include "platform/MenuIdentifier.h"
+#include "platform/StandardEditActions.h"
 #include "platform/StandardMenus.h"
 #include "platform/ViewController.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -21,6 +23,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
@@ -41,6 +44,27 @@ public:
     int terminations = 0;
     int abouts = 0;
     QObject* lastSender = nullptr;
+};
+
+// A text whose styles the writer may set, answering the Font menu's commands as the editors' text does.
+class StyledText : public QTextEdit {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE void toggleBoldface(QObject*) { bold = !bold; }
+    Q_INVOKABLE void toggleItalics(QObject*) { ++italics; }
+    Q_INVOKABLE void toggleUnderline(QObject*) {}
+    Q_INVOKABLE bool actionIsOn(const QByteArray& action) const { return action == "toggleBoldface" && bold; }
+    bool bold = false;
+    int italics = 0;
+};
+
+// A screen that keeps its text's selection to itself.
+class NoCopyScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE bool canPerformAction(const QByteArray& action) const { return action != "copy"; }
 };
 
 void closeAlerts()
@@ -405,6 +429,94 @@ TEST_F(MenuTest, textStyleBecomesAnInlineTextMenuWithoutItsFirstCommand)
     EXPECT_EQ(text->title(), QStringLiteral("Style"));
     ASSERT_EQ(text->children().size(), 1);
     EXPECT_EQ(std::get<MenuCommand>(text->children().first()).title, QStringLiteral("Italic"));
+}
+
+// Step 5 of the menu edits on the platform's context menu of a text: its Font menu loses the font panel and the
+// colours, and keeps Bold, Italic and Underline, which go to the text and show its styles.
+TEST_F(MenuTest, aTextsContextMenuKeepsItsEditingCommandsAndOnlyBoldItalicAndUnderlineInItsFont)
+{
+    auto* text = new StyledText;
+    app->window()->setCentralWidget(text);
+    app->window()->show();
+    text->activateWindow();
+    text->setFocus();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == text; }));
+    // Each menu belongs to its text.
+    QMenu* menu = StandardMenus::makeTextContextMenu(text, true);
+    EXPECT_EQ(titles(menu->actions()),
+              (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Delete", "Select All", "-", "Font"}));
+    QMenu* font = menu->findChild<QMenu*>(MenuIdentifier::Font);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(titles(font->actions()), (QStringList{"Bold", "Italic", "Underline"}));
+    text->bold = true;
+    emit font->aboutToShow();
+    EXPECT_TRUE(command(font, QStringLiteral("Bold"))->isChecked());
+    EXPECT_FALSE(command(font, QStringLiteral("Italic"))->isChecked());
+    EXPECT_TRUE(command(font, QStringLiteral("Italic"))->isEnabled());
+    command(font, QStringLiteral("Italic"))->trigger();
+    EXPECT_EQ(text->italics, 1);
+    // A text without styles of its own gets no Font menu; a Font menu over one that answers none offers nothing.
+    EXPECT_EQ(StandardMenus::makeTextContextMenu(text, false)->findChild<QMenu*>(MenuIdentifier::Font), nullptr);
+    auto* other = new QTextEdit;
+    app->window()->setCentralWidget(other);
+    other->setFocus();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == other; }));
+    font = StandardMenus::makeTextContextMenu(other, true)->findChild<QMenu*>(MenuIdentifier::Font);
+    ASSERT_NE(font, nullptr);
+    emit font->aboutToShow();
+    for (QAction* style : font->actions())
+        EXPECT_FALSE(style->isEnabled()) << style->text().toStdString();
+}
+
+// The Edit menu asks the focused text what it can do now; the screen holding it may refuse more.
+TEST_F(MenuTest, editCommandsAreOfferedOnlyWhereTheFocusedTextCanPerformThem)
+{
+    auto* screen = new QWidget;
+    auto* line = new QLineEdit(QStringLiteral("harbour"), screen);
+    app->window()->setCentralWidget(screen);
+    app->window()->show();
+    line->activateWindow();
+    line->setFocus();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == line; }));
+    QGuiApplication::clipboard()->setText(QStringLiteral("gulls"));
+    QMenu* edit = topMenu(QStringLiteral("Edit"));
+    ASSERT_NE(edit, nullptr);
+    const auto offered = [&] {
+        emit edit->aboutToShow();
+        QStringList result;
+        for (QAction* action : edit->actions()) {
+            if (!action->isSeparator() && action->isEnabled())
+                result << action->text();
+        }
+        return result;
+    };
+    line->deselect();
+    EXPECT_EQ(offered(), (QStringList{"Paste", "Select All"}));
+    line->selectAll();
+    EXPECT_EQ(offered(), (QStringList{"Cut", "Copy", "Paste", "Delete", "Select All"}));
+    command(edit, QStringLiteral("Delete"))->trigger();
+    EXPECT_EQ(line->text(), QString());
+    EXPECT_EQ(offered(), (QStringList{"Undo", "Paste", "Select All"}));
+    command(edit, QStringLiteral("Undo"))->trigger();
+    EXPECT_EQ(line->text(), QStringLiteral("harbour"));
+    line->selectAll();
+    line->setReadOnly(true);
+    EXPECT_EQ(offered(), (QStringList{"Copy", "Select All"}));
+    line->setReadOnly(false);
+    line->setEchoMode(QLineEdit::Password);
+    EXPECT_EQ(offered(), (QStringList{"Paste", "Delete", "Select All"})) << "a hidden text is not copied out";
+    line->setEchoMode(QLineEdit::Normal);
+    // The screen that holds the text answers for it.
+    auto* guarded = new NoCopyScreen;
+    line->setParent(guarded);
+    app->window()->setCentralWidget(guarded);
+    line->show();
+    line->setFocus();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == line; }));
+    line->selectAll();
+    EXPECT_FALSE(StandardEditActions::canPerform(line, StandardEditActions::Copy));
+    EXPECT_TRUE(StandardEditActions::canPerform(line, StandardEditActions::Cut));
+    EXPECT_FALSE(StandardEditActions::canPerform(nullptr, StandardEditActions::Paste));
 }
 
 } // namespace

@@ -83,12 +83,7 @@ std::unique_ptr<QObject> eventCounter(QObject* watched, QEvent::Type type, int& 
 
 class EditorCommandsTest : public EditorFixture {
 protected:
-    qreal sizeAt(PvEditViewController* editor, int position)
-    {
-        QTextCursor cursor(editor->editor()->document());
-        cursor.setPosition(position + 1);
-        return cursor.charFormat().fontPointSize();
-    }
+    qreal sizeAt(PvEditViewController* editor, int position) { return editor->editor()->shownSizeAt(position); }
     void select(PvEditViewController* editor, int from, int to)
     {
         QTextCursor cursor(editor->editor()->document());
@@ -126,6 +121,15 @@ protected:
     {
         auto* sheet = qobject_cast<NavigationController*>(ViewController::topmostPresented(rootScreen()));
         return sheet ? qobject_cast<ImageViewController*>(sheet->topViewController()) : nullptr;
+    }
+    // The styles of "lamp" and of "dusk" in the fixture's card, and that the words beside them have none.
+    static void expectStyles(const QTextDocument& document, const QString& lamp, const QString& dusk)
+    {
+        EXPECT_EQ(stylesAt(document, 4), lamp);
+        EXPECT_EQ(stylesAt(document, 7), lamp);
+        EXPECT_EQ(stylesAt(document, 9), QStringLiteral("---"));
+        EXPECT_EQ(stylesAt(document, 20), dusk);
+        EXPECT_EQ(stylesAt(document, 24), QStringLiteral("---"));
     }
     QStringList rows(QMenu* menu)
     {
@@ -287,8 +291,95 @@ TEST_F(EditorCommandsTest, largestThenDefaultRescalesFrom24Point5To17Point5)
     editor->commands().changeFontScale(1.75);
     ASSERT_TRUE(waitFor([editor, this] { return sizeAt(editor, 0) == 24.5; }));
     editor->commands().changeFontScale(1.25);
-    ASSERT_TRUE(waitFor([editor, this] { return sizeAt(editor, 0) == 17.5; }));
+    ASSERT_TRUE(waitFor([editor, this] { return sizeAt(editor, 0) == 17.5 && !ProgressHud::isActive(); }));
+    // How large the text is shown is no edit of the card: nothing to undo, nothing to save, nothing to ask.
     EXPECT_FALSE(editor->cardChanged());
+    EXPECT_FALSE(editor->undoButton()->isEnabled());
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    // After typing, the first Undo takes the typing back, at the size now shown.
+    type(editor, QStringLiteral(" Gulls."));
+    editor->commands().changeFontScale(1.5);
+    ASSERT_TRUE(waitFor([editor, this] { return sizeAt(editor, 0) == 21.0 && !ProgressHud::isActive(); }));
+    editor->undoButton()->trigger();
+    EXPECT_EQ(editor->editor()->toPlainText(), CardText);
+    EXPECT_FALSE(editor->undoButton()->isEnabled());
+    editor->redoButton()->trigger();
+    EXPECT_DOUBLE_EQ(sizeAt(editor, int(CardText.size()) + 2), 21.0);
+}
+
+// Bold, Italic and Underline come from their keys and from the Font menu of the text's context menu, which offers
+// exactly those, checked as the selection has them; each is one step of the card's history.
+TEST_F(EditorCommandsTest, boldItalicAndUnderlineFromKeysAndTheFontMenuAreEachOneStepOfTheCard)
+{
+    app->window()->show();
+    PvEditViewController* editor = open();
+    PvTextView* text = editor->editor();
+    text->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == text; }));
+    // "The lamp was lit at dusk.": "lamp" gets all three, "dusk" bold and italic.
+    select(editor, 4, 8);
+    QTest::keyClick(text, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(stylesAt(*text->document(), 4), QStringLiteral("b--"));
+    EXPECT_TRUE(editor->cardChanged());
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    EXPECT_TRUE(editor->undoButton()->isEnabled());
+    QMenu* contextMenu = openContextMenu(text);
+    ASSERT_NE(contextMenu, nullptr);
+    QMenu* font = openFontMenu(contextMenu);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(titlesOf(font), (QStringList{"Bold", "Italic", "Underline"}));
+    EXPECT_TRUE(actionTitled(font, QStringLiteral("Bold"))->isChecked());
+    EXPECT_FALSE(actionTitled(font, QStringLiteral("Italic"))->isChecked());
+    for (QAction* style : font->actions())
+        EXPECT_TRUE(style->isEnabled()) << style->text().toStdString();
+    actionTitled(font, QStringLiteral("Italic"))->trigger();
+    closeContextMenu(text);
+    QTest::keyClick(text, Qt::Key_U, Qt::ControlModifier);
+    select(editor, 20, 24);
+    QTest::keyClick(text, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_I, Qt::ControlModifier);
+    expectStyles(*text->document(), QStringLiteral("biu"), QStringLiteral("bi-"));
+    editor->undoButton()->trigger();
+    expectStyles(*text->document(), QStringLiteral("biu"), QStringLiteral("b--"));
+    editor->undoButton()->trigger();
+    expectStyles(*text->document(), QStringLiteral("biu"), QStringLiteral("---"));
+    editor->undoButton()->trigger();
+    expectStyles(*text->document(), QStringLiteral("bi-"), QStringLiteral("---"));
+    for (int step = 0; step < 3; ++step)
+        editor->redoButton()->trigger();
+    expectStyles(*text->document(), QStringLiteral("biu"), QStringLiteral("bi-"));
+}
+
+// The card keeps its styles through its snapshot, the snapshot's recovery, Save and opening again, stored as its
+// fonts' traits (bold-italic stays both) and its runs' underline.
+TEST_F(EditorCommandsTest, boldItalicAndUnderlineSurviveTheSnapshotItsRecoverySaveAndOpeningAgain)
+{
+    PvEditViewController* editor = open();
+    PvTextView* text = editor->editor();
+    select(editor, 4, 8);
+    for (const Qt::Key key : {Qt::Key_B, Qt::Key_I, Qt::Key_U})
+        QTest::keyClick(text, key, Qt::ControlModifier);
+    select(editor, 20, 24);
+    for (const Qt::Key key : {Qt::Key_B, Qt::Key_I})
+        QTest::keyClick(text, key, Qt::ControlModifier);
+    const QVariantMap snapshot = editor->autoSaveSnapshot();
+    // Gone as a crash would take it, the card still as stored.
+    editor->markCardChanged(false);
+    editor->cancelButton()->trigger();
+    ASSERT_TRUE(waitFor([this] { return !isOpen(); }));
+    PvEditViewController* recovered = open(CardId, snapshot);
+    ASSERT_EQ(recovered->editor()->toPlainText(), CardText);
+    expectStyles(*recovered->editor()->document(), QStringLiteral("biu"), QStringLiteral("bi-"));
+    ASSERT_TRUE(save(recovered));
+    ASSERT_TRUE(waitFor([this] { return !isOpen(); }));
+    const RichTextDocumentFormat::LoadResult stored =
+        RichTextDocumentFormat::loadFrom(DbHelpers::getItemDocument(context(), CardId)->content(), asStored());
+    expectStyles(*stored.document, QStringLiteral("biu"), QStringLiteral("bi-"));
+    EXPECT_EQ(formatAt(*stored.document, 4).fontFamilies().toStringList().value(0), QStringLiteral("Helvetica"));
+    EXPECT_DOUBLE_EQ(formatAt(*stored.document, 4).fontPointSize(), 14.0);
+    PvEditViewController* reopened = open();
+    expectStyles(*reopened->editor()->document(), QStringLiteral("biu"), QStringLiteral("bi-"));
+    EXPECT_FALSE(reopened->cardChanged());
 }
 
 TEST_F(EditorCommandsTest, numberedOrCheckListOverThreeLinesMarksEachAndOneUndoRestores)
@@ -305,8 +396,17 @@ TEST_F(EditorCommandsTest, numberedOrCheckListOverThreeLinesMarksEachAndOneUndoR
     EXPECT_EQ(editor->editor()->toPlainText(), QStringLiteral("1. alpha\n2. beta\n3. gamma"));
     EXPECT_EQ(editor->editor()->textCursor().selectedText().size(),
               QStringLiteral("1. alpha\n2. beta\n3. gamma").size());
-    editor->editor()->undo();
+    // One Undo, from the toolbar or the keys, brings back the text and the lines selected as they were.
+    editor->undoButton()->trigger();
     EXPECT_EQ(editor->editor()->toPlainText(), before);
+    EXPECT_EQ(editor->editor()->textCursor().selectionStart(), 0);
+    EXPECT_EQ(editor->editor()->textCursor().selectionEnd(), int(before.size()));
+    select(editor, 6, 15);
+    editor->commands().bulletList();
+    QTest::keyClick(editor->editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->editor()->toPlainText(), before);
+    EXPECT_EQ(editor->editor()->textCursor().selectionStart(), 6);
+    EXPECT_EQ(editor->editor()->textCursor().selectionEnd(), 15);
     // Each line starts with a box and a blank, never a line break of its own.
     select(editor, 0, int(before.size()));
     editor->commands().checkList();

@@ -21,6 +21,7 @@
 #include "platform/Application.h"
 #include "platform/BarButtonItem.h"
 #include "platform/Delays.h"
+#include "platform/MenuIdentifier.h"
 #include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
@@ -32,6 +33,7 @@
 #include "richtext/PvTextView.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -143,6 +145,57 @@ protected:
         return editor;
     }
     bool isOpen() const { return rootScreen()->presentedViewController() != nullptr; }
+
+    // The context menu of text, as a right click in it opens it; closed again by closeContextMenu().
+    static QMenu* openContextMenu(PvTextView* text)
+    {
+        const QPoint inside = text->cursorRect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, inside, text->viewport()->mapToGlobal(inside));
+        QApplication::sendEvent(text->viewport(), &click);
+        auto* menu = text->findChild<QMenu*>(QStringLiteral("textContextMenu"));
+        if (menu)
+            emit menu->aboutToShow();
+        return menu;
+    }
+    // The Font menu of that context menu, as it opens.
+    static QMenu* openFontMenu(QMenu* contextMenu)
+    {
+        auto* font = contextMenu ? contextMenu->findChild<QMenu*>(MenuIdentifier::Font) : nullptr;
+        if (font)
+            emit font->aboutToShow();
+        return font;
+    }
+    static void closeContextMenu(PvTextView* text)
+    {
+        if (auto* menu = text->findChild<QMenu*>(QStringLiteral("textContextMenu")))
+            menu->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static QAction* actionTitled(const QMenu* menu, const QString& title)
+    {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == title)
+                return action;
+        }
+        return nullptr;
+    }
+    // The titles of a menu's commands, separators as "-".
+    static QStringList titlesOf(const QMenu* menu)
+    {
+        QStringList titles;
+        for (QAction* action : menu->actions())
+            titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return titles;
+    }
+    // Bold, italic and underline of the character at position of document, as "biu" with "-" for a style it has not.
+    static QString stylesAt(const QTextDocument& document, int position)
+    {
+        QTextCursor cursor(const_cast<QTextDocument*>(&document));
+        cursor.setPosition(position + 1);
+        const QTextCharFormat format = cursor.charFormat();
+        return QString(format.fontWeight() >= QFont::DemiBold ? u'b' : u'-') +
+               QString(format.fontItalic() ? u'i' : u'-') + QString(format.fontUnderline() ? u'u' : u'-');
+    }
 
     void type(PvEditViewController* editor, const QString& text)
     {

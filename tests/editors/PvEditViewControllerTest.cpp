@@ -10,13 +10,17 @@
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
 #include "platform/UserNotificationRequest.h"
+#include "richtext/DisplayLineSpacing.h"
 #include "stats/AchievementsManager.h"
 #include "stats/StatisticsViewController.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -87,9 +91,7 @@ TEST_F(PvEditViewControllerTest, loadShowsTheBodyTheWordCountAndNoChange)
     EXPECT_FALSE(editor->saveButton()->isEnabled());
     EXPECT_FALSE(app->hasPrimaryCardEdits);
     // Stored at base size, shown at the registered zoom.
-    QTextCursor first(editor->editor()->document());
-    first.setPosition(1);
-    EXPECT_DOUBLE_EQ(first.charFormat().fontPointSize(), 17.5);
+    EXPECT_DOUBLE_EQ(editor->editor()->shownSizeAt(0), 17.5);
 }
 
 TEST_F(PvEditViewControllerTest, statisticsFromTheEditorCountTheUnsavedStretch)
@@ -554,6 +556,102 @@ TEST_F(PvEditViewControllerTest, rememberedCursorFarDownTheCardIsScrolledIntoVie
     PvTextView* text = editor->editor();
     EXPECT_TRUE(waitFor([text] { return text->viewport()->rect().contains(text->cursorRect()); }));
     EXPECT_GT(scroll->value(), 0);
+}
+
+// After a board search the first hit is what the writer sees, wherever the caret was left in the card.
+TEST_F(PvEditViewControllerTest, searchHitWinsOverTheRememberedCaretAndIsScrolledIntoView)
+{
+    QStringList lines{QStringLiteral("The harbour light, seen from the cliff.")};
+    for (int line = 1; line < 300; ++line)
+        lines << QStringLiteral("Line %1 of the long chapter.").arg(line);
+    QTextDocument body;
+    body.setPlainText(lines.join(u'\n'));
+    DbHelpers::getItemDocument(context(), CardId)->setContent(*RichTextDocumentFormat::getData(body, 1.0));
+    EditorState* state = context()->insertNew<EditorState>();
+    state->setCardItemId(CardId);
+    state->setCursorPosition(body.characterCount() - 1);
+    ASSERT_FALSE(context()->save());
+    app->window()->show();
+    auto* editor = dynamic_cast<PvEditViewController*>(Storyboard::instantiate(QStringLiteral("editView")));
+    ASSERT_TRUE(editor);
+    editor->setManagedObjectContext(context());
+    editor->setCurrentObject(DbHelpers::getItem(context(), CardId));
+    editor->setCurrentProjectId(ProjectId);
+    editor->setCurrentFolderId(FolderId);
+    editor->setCurrentItemType(ProjectItemTypes::Story);
+    editor->setRegexQuery(Indexer::regexWith(QStringLiteral("light")));
+    navigation = new NavigationController(editor);
+    rootScreen()->present(navigation, false, {}, PresentationStyle::FullScreen);
+    ASSERT_TRUE(waitFor([editor] { return editor->contentLoaded() && editor->editor()->isVisible(); }));
+    PvTextView* text = editor->editor();
+    EXPECT_EQ(text->currentHit(), 0);
+    EXPECT_EQ(text->textCursor().selectedText(), QStringLiteral("light"));
+    EXPECT_TRUE(waitFor([text] { return text->viewport()->rect().contains(text->cursorRect()); }));
+    EXPECT_EQ(text->verticalScrollBar()->value(), 0);
+}
+
+// The Edit menu offers what the card's text can do now, as the editor answers for it: no Undo with nothing to undo,
+// no Cut or Copy without a selection, and never a Delete that would take the character after the caret.
+TEST_F(PvEditViewControllerTest, editMenuOffersOnlyWhatTheCardsTextCanDoNow)
+{
+    app->window()->show();
+    PvEditViewController* editor = open();
+    PvTextView* text = editor->editor();
+    text->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == text; }));
+    QApplication::clipboard()->setText(QStringLiteral("gulls"));
+    QMenu* edit = app->window()->menuBar()->findChild<QMenu*>(MenuIdentifier::Edit);
+    ASSERT_NE(edit, nullptr);
+    const auto offered = [&] {
+        emit edit->aboutToShow();
+        QStringList titles;
+        for (QAction* action : edit->actions()) {
+            if (!action->isSeparator() && action->isEnabled())
+                titles << action->text();
+        }
+        return titles;
+    };
+    EXPECT_EQ(offered(), (QStringList{"Paste", "Select All"}));
+    type(editor, QStringLiteral(" Gulls."));
+    EXPECT_EQ(offered(), (QStringList{"Undo", "Paste", "Select All"}));
+    text->moveCursor(QTextCursor::Start);
+    text->moveCursor(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    EXPECT_EQ(offered(), (QStringList{"Undo", "Cut", "Copy", "Paste", "Select All"}));
+    actionTitled(edit, QStringLiteral("Undo"))->trigger();
+    EXPECT_EQ(text->toPlainText(), CardText);
+    EXPECT_EQ(offered(), (QStringList{"Redo", "Paste", "Select All"}));
+    // Delete from the menu does nothing even when it is reached by another road; the key keeps its own work.
+    text->moveCursor(QTextCursor::Start);
+    actionTitled(edit, QStringLiteral("Delete"))->trigger();
+    EXPECT_EQ(text->toPlainText(), CardText);
+    QTest::keyClick(text, Qt::Key_Delete);
+    EXPECT_EQ(text->toPlainText(), CardText.mid(1));
+}
+
+// An RTF body (an outline or a backup brings them) is edited like any other: its typing can be undone, and new
+// paragraphs have the editor's spacing.
+TEST_F(PvEditViewControllerTest, rtfBodyCanBeUndoneAndItsNewParagraphsAreSpacedLikeTheRest)
+{
+    ProjectItemDocument* document = DbHelpers::getItemDocument(context(), CardId);
+    document->setMimetype(DocumentMimeTypes::Rtf);
+    document->setContent(QByteArray("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;}\n"
+                                    "\\pard\\f0\\fs28 The lamp was lit.\\par\nThe tide came in.\\par\n}"));
+    ASSERT_FALSE(context()->save());
+    PvEditViewController* editor = open();
+    PvTextView* text = editor->editor();
+    ASSERT_TRUE(text->toPlainText().startsWith(QStringLiteral("The lamp was lit.\nThe tide came in.")));
+    EXPECT_FALSE(editor->undoButton()->isEnabled());
+    text->moveCursor(QTextCursor::End);
+    for (const QString& paragraph : {QStringLiteral("Gulls cried."), QString(), QStringLiteral("Night fell.")}) {
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClicks(text, paragraph);
+    }
+    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next())
+        EXPECT_EQ(block.blockFormat().lineHeight(), DisplayLineSpacing::EditorSpacing) << block.blockNumber();
+    ASSERT_TRUE(editor->undoButton()->isEnabled());
+    QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(text->toPlainText().contains(QStringLiteral("Night fell.")));
+    EXPECT_TRUE(editor->redoButton()->isEnabled());
 }
 
 TEST_F(PvEditViewControllerTest, titleViewAndToolbarPartsAreFoundUnderTheirNames)

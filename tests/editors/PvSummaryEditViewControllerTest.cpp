@@ -5,7 +5,9 @@
 #include "platform/ColorScheme.h"
 #include "platform/ElidedButton.h"
 #include "platform/NavigationBar.h"
+#include "platform/StandardMenus.h"
 
+#include "core/Indexer.h"
 #include "core/SettingsHelper.h"
 #include "dialogs/MacCardRename.h"
 #include "editors/EditorCommands.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -156,6 +159,61 @@ TEST_F(PvSummaryEditViewControllerTest, everyTypesBarShowsSaveDisabledFaintButSe
         }
     }
     QApplication::setPalette(light);
+}
+
+// The popup card takes Bold, Italic and Underline from their keys and its Font menu, and keeps them when saved.
+TEST_F(PvSummaryEditViewControllerTest, stylesFromTheKeysAndTheFontMenuAreSavedWithThePopupCard)
+{
+    PvSummaryEditViewController* editor = openPopup(PersonId);
+    PvTextView* text = editor->editor();
+    typeInto(editor, QStringLiteral("Mara keeps the light."));
+    QTextCursor mara(text->document());
+    mara.setPosition(0);
+    mara.setPosition(4, QTextCursor::KeepAnchor);
+    text->setTextCursor(mara);
+    QTest::keyClick(text, Qt::Key_I, Qt::ControlModifier);
+    // The menu a right click pops up (the sheet's window would take the popping up as a loss of the keyboard).
+    QMenu* contextMenu = StandardMenus::makeTextContextMenu(text, true);
+    QMenu* font = openFontMenu(contextMenu);
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(actionTitled(font, QStringLiteral("Italic"))->isChecked());
+    actionTitled(font, QStringLiteral("Underline"))->trigger();
+    delete contextMenu;
+    EXPECT_EQ(stylesAt(*text->document(), 0), QStringLiteral("-iu"));
+    EXPECT_EQ(stylesAt(*text->document(), 5), QStringLiteral("---"));
+    editor->undoButton()->trigger();
+    EXPECT_EQ(stylesAt(*text->document(), 0), QStringLiteral("-i-"));
+    editor->redoButton()->trigger();
+    ASSERT_TRUE(save(editor));
+    ASSERT_TRUE(waitFor([this] { return !isOpen(); }));
+    PvSummaryEditViewController* reopened = openPopup(PersonId);
+    EXPECT_EQ(stylesAt(*reopened->editor()->document(), 0), QStringLiteral("-iu"));
+    EXPECT_EQ(stylesAt(*reopened->editor()->document(), 5), QStringLiteral("---"));
+}
+
+// Opened from a board search, the popup shows the first hit, not the caret it remembered at the card's end.
+TEST_F(PvSummaryEditViewControllerTest, searchHitWinsOverTheRememberedCaret)
+{
+    QStringList lines{QStringLiteral("Mara keeps the light.")};
+    for (int line = 1; line < 200; ++line)
+        lines << QStringLiteral("Line %1 about Mara's boat.").arg(line);
+    QTextDocument body;
+    body.setPlainText(lines.join(u'\n'));
+    DbHelpers::getItem(context(), PersonId)->setContent(*RichTextDocumentFormat::getData(body, 1.0));
+    EditorState* state = context()->insertNew<EditorState>();
+    state->setCardItemId(PersonId);
+    state->setCursorPosition(body.characterCount() - 1);
+    ASSERT_FALSE(context()->save());
+    PvSummaryEditViewController* editor =
+        make(PersonId, ProjectItemTypes::Person, std::nullopt, false, PresentationStyle::FormSheet);
+    editor->setRegexQuery(Indexer::regexWith(QStringLiteral("light")));
+    navigation = new NavigationController(editor);
+    rootScreen()->present(navigation, false, {}, PresentationStyle::FormSheet);
+    ASSERT_TRUE(waitFor([editor] { return editor->contentLoaded() && editor->editor()->isVisible(); }));
+    PvTextView* text = editor->editor();
+    EXPECT_EQ(text->textCursor().selectedText(), QStringLiteral("light"));
+    EXPECT_TRUE(waitFor([text] { return text->viewport()->rect().contains(text->cursorRect()); }));
+    EXPECT_EQ(text->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(PvSummaryEditViewControllerTest, olderCardKeepingItsBodyOnTheCardOpensWithThatBody)

@@ -20,14 +20,33 @@ TEST_F(PdfPrinting, aCardPrintsItsUnsavedTextInBlackAtPrintSize)
     format.setForeground(QColor(0xDE, 0xDE, 0xDF));
     format.setBackground(Qt::yellow);
     cursor.insertText(QStringLiteral("Unsaved words of the keeper"), format);
+    // Words the writer styled print in their styles.
+    QTextCharFormat styled = format;
+    styled.setFontWeight(QFont::Bold);
+    styled.setFontItalic(true);
+    styled.setFontUnderline(true);
+    cursor.insertText(QStringLiteral(" marked"), styled);
     const auto text = CardPrinting::printText(view);
     const QTextFragment fragment = text->firstBlock().begin().fragment();
     EXPECT_EQ(fragment.charFormat().foreground().color(), QColor(Qt::black));
     EXPECT_FALSE(fragment.charFormat().hasProperty(QTextFormat::BackgroundBrush));
     EXPECT_NEAR(fragment.charFormat().fontPointSize(), 11.0, 0.01);
+    EXPECT_FALSE(fragment.charFormat().font().bold());
+    QTextCursor marked(text.get());
+    marked.setPosition(text->characterCount() - 2);
+    EXPECT_TRUE(marked.charFormat().font().bold());
+    EXPECT_TRUE(marked.charFormat().fontItalic());
+    EXPECT_TRUE(marked.charFormat().fontUnderline());
     REQUIRE_TOOL("pdftotext");
+    REQUIRE_TOOL("pdffonts");
     bool done = false;
     CardPrinting::printCard(&view, QStringLiteral("Keeper"), nullptr, [&](bool completed) { done = completed; });
     ASSERT_TRUE(waitFor([&] { return done; }));
-    EXPECT_EQ(ExternalTools::words(pages().join(QLatin1Char(' '))), "Unsaved words of the keeper");
+    EXPECT_EQ(ExternalTools::words(pages().join(QLatin1Char(' '))), "Unsaved words of the keeper marked");
+    // The page sets the plain words in the regular face and the marked one in the bold italic face.
+    const auto fonts = ExternalTools::run(QStringLiteral("pdffonts"), {pdf()});
+    ASSERT_EQ(fonts.exitCode, 0) << fonts.err.toStdString();
+    const QString listed = QString::fromUtf8(fonts.out);
+    EXPECT_TRUE(listed.contains(QStringLiteral("NimbusSans-Regular"))) << listed.toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("NimbusSans-BoldItalic"))) << listed.toStdString();
 }

@@ -1,4 +1,5 @@
 #include "export/AttributedStringExport.h"
+#include "export/RTFDExporter.h"
 #include "export/ZWDocxWriter.h"
 
 #include "ExternalTools.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,7 +28,8 @@ protected:
     {
         static const QString text =
             QStringLiteral("Café naïve façade Καλημέρα κόσμε 日本語の文章 😀🎉\n"
-                           "Tab\there & there < 5 > 3 {braces} back\\slash \"double\" 'single' bold italic\n"
+                           "Tab\there & there < 5 > 3 {braces} back\\slash \"double\" 'single' bold italic underlined "
+                           "bolditalic\n"
                            "picture: between end\n"
                            "tasks: done open\n"
                            "badcharskept\n"
@@ -50,6 +53,14 @@ protected:
         cursor.insertText(QStringLiteral("bold"), SampleDocument::bold());
         cursor.insertText(QStringLiteral(" "), plain);
         cursor.insertText(QStringLiteral("italic"), SampleDocument::italic());
+        cursor.insertText(QStringLiteral(" "), plain);
+        QTextCharFormat underlined = plain;
+        underlined.setFontUnderline(true);
+        cursor.insertText(QStringLiteral("underlined"), underlined);
+        cursor.insertText(QStringLiteral(" "), plain);
+        QTextCharFormat boldItalic = SampleDocument::bold();
+        boldItalic.setFontItalic(true);
+        cursor.insertText(QStringLiteral("bolditalic"), boldItalic);
         cursor.insertBlock();
         const QImage shared = SampleDocument::picture(Qt::red);
         cursor.insertText(QStringLiteral("picture: "), plain);
@@ -83,6 +94,8 @@ protected:
                                                  AttributedStringExport::DOCX);
         AttributedStringExport::exportDataToFile(*document, path(QStringLiteral("rich.rtf")),
                                                  AttributedStringExport::RTF);
+        AttributedStringExport::exportDataToFile(*document, path(QStringLiteral("package.rtfd")),
+                                                 AttributedStringExport::RTFD);
         AttributedStringExport::exportDataToFile(*document, path(QStringLiteral("sample.txt")),
                                                  AttributedStringExport::Text);
         AttributedStringExport::exportDataToFile(*sample(false), path(QStringLiteral("basic-plane.rtf")),
@@ -97,10 +110,14 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
-    // LibreOffice converts both files to text, then both to its own package: two runs for the whole suite.
+    // LibreOffice converts the files to text, then to its own package: two runs for the whole suite. The RTFD
+    // package's text is its RTF file, which LibreOffice reads as it reads any.
     static void convertWithSoffice()
     {
-        const QStringList files = {path(QStringLiteral("word.docx")), path(QStringLiteral("rich.rtf"))};
+        if (s_odtRun.finished)
+            return;
+        const QStringList files = {path(QStringLiteral("word.docx")), path(QStringLiteral("rich.rtf")),
+                                   QDir(path(QStringLiteral("package.rtfd"))).filePath(RTFDExporter::TextFileName)};
         QDir().mkpath(path(QStringLiteral("txt")));
         QDir().mkpath(path(QStringLiteral("odt")));
         s_txtRun = ExternalTools::sofficeConvert(files, QStringLiteral("txt:Text (encoded):UTF8"),
@@ -133,6 +150,38 @@ protected:
     {
         return QString::fromLatin1(
             QCryptographicHash::hash(RtfWriter::pngDataLater(image).result(), QCryptographicHash::Md5).toHex());
+    }
+
+    // Each word LibreOffice shows in a style of its own, with the style as "biu" ("-" for one it has not): bold,
+    // italic, underlined.
+    static QMap<QString, QString> odtStyledWords(const QString& odt)
+    {
+        const auto run = ExternalTools::run(
+            QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys,zipfile,xml.etree.ElementTree as E\n"
+                            "r=E.fromstring(zipfile.ZipFile(sys.argv[1]).read('content.xml'))\n"
+                            "S='{urn:oasis:names:tc:opendocument:xmlns:style:1.0}'\n"
+                            "T='{urn:oasis:names:tc:opendocument:xmlns:text:1.0}'\n"
+                            "F='{urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0}'\n"
+                            "k={}\n"
+                            "for s in r.iter(S+'style'):\n"
+                            "  p=s.find(S+'text-properties')\n"
+                            "  if p is None: continue\n"
+                            "  k[s.get(S+'name')]=('b' if p.get(F+'font-weight')=='bold' else '-')+"
+                            "('i' if p.get(F+'font-style')=='italic' else '-')+"
+                            "('u' if p.get(S+'text-underline-style') not in (None,'none') else '-')\n"
+                            "for t in r.iter(T+'span'):\n"
+                            "  w=''.join(t.itertext()).strip()\n"
+                            "  if w: print(w, k.get(t.get(T+'style-name'),'---'))\n"),
+             odt});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        QMap<QString, QString> words;
+        for (const QString& line : QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const qsizetype blank = line.lastIndexOf(QLatin1Char(' '));
+            words.insert(line.left(blank), line.mid(blank + 1));
+        }
+        return words;
     }
 
     // Counts the pictures LibreOffice placed in its own package.
@@ -194,6 +243,23 @@ TEST_F(ExternalReadersTest, libreOfficeReadsTheDocxAndTheRtfWordForWordWithTheir
     EXPECT_EQ(ExternalTools::words(readText(path(QStringLiteral("txt/rich.txt")))),
               ExternalTools::words(expectedText()));
     EXPECT_EQ(odtImageCount(path(QStringLiteral("odt/rich.odt"))), 3);
+}
+
+TEST_F(ExternalReadersTest, libreOfficeReadsBoldItalicAndUnderlineFromTheDocxTheRtfAndTheRtfd)
+{
+    REQUIRE_TOOL("soffice");
+    REQUIRE_TOOL("python3");
+    convertWithSoffice();
+    ASSERT_TRUE(s_odtRun.finished) << "soffice did not finish in time";
+    for (const QString& name : {QStringLiteral("word"), QStringLiteral("rich"), QStringLiteral("TXT")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QMap<QString, QString> styled = odtStyledWords(path(QStringLiteral("odt/%1.odt").arg(name)));
+        EXPECT_EQ(styled.value(QStringLiteral("bold")), QStringLiteral("b--"));
+        EXPECT_EQ(styled.value(QStringLiteral("italic")), QStringLiteral("-i-"));
+        EXPECT_EQ(styled.value(QStringLiteral("underlined")), QStringLiteral("--u"));
+        EXPECT_EQ(styled.value(QStringLiteral("bolditalic")), QStringLiteral("bi-"));
+        EXPECT_FALSE(styled.contains(QStringLiteral("single"))) << "plain words take no style";
+    }
 }
 
 TEST_F(ExternalReadersTest, pandocReadsTheDocxWordForWord)

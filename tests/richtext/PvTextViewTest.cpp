@@ -7,12 +7,15 @@
 #include "richtext/QJCheckboxAttachment.h"
 #include "richtext/QJTextAttachment.h"
 #include "richtext/TextRuns.h"
+#include "richtext/TextStyle.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -25,6 +28,23 @@ void moveCaret(PvTextView& view, int position)
     QTextCursor cursor = view.textCursor();
     cursor.setPosition(position);
     view.setTextCursor(cursor);
+}
+
+void select(PvTextView& view, int from, int to)
+{
+    QTextCursor cursor(view.document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    view.setTextCursor(cursor);
+}
+
+// Bold, italic and underline of the character at position, as "biu" with "-" for a style it has not.
+QString stylesAt(const PvTextView& view, int position)
+{
+    const QTextCharFormat format = formatAt(*view.document(), position);
+    return QString(TextStyle::has(format, TextStyle::Bold) ? u'b' : u'-') +
+           QString(TextStyle::has(format, TextStyle::Italic) ? u'i' : u'-') +
+           QString(TextStyle::has(format, TextStyle::Underline) ? u'u' : u'-');
 }
 
 struct PvTextViewTest : ::testing::Test {
@@ -84,13 +104,13 @@ TEST_F(PvTextViewTest, typedTextIntoForeignFontBecomesWorkingSizeHelveticaKeepin
     QTest::keyClicks(&view, QStringLiteral("c"));
     const QTextCharFormat typed = formatAt(*view.document(), 2);
     EXPECT_EQ(view.toPlainText(), QStringLiteral("abc"));
-    EXPECT_DOUBLE_EQ(typed.fontPointSize(), 17.5);
+    EXPECT_DOUBLE_EQ(view.shownSizeAt(2), 17.5);
     EXPECT_EQ(typed.fontFamilies().toStringList().value(0), QStringLiteral("Helvetica"));
     EXPECT_EQ(typed.fontWeight(), QFont::Bold);
     EXPECT_FALSE(typed.hasProperty(QTextFormat::FontSizeAdjustment));
     view.fixedFontSize = 12;
     QTest::keyClicks(&view, QStringLiteral("d"));
-    EXPECT_DOUBLE_EQ(formatAt(*view.document(), 3).fontPointSize(), 12);
+    EXPECT_DOUBLE_EQ(view.shownSizeAt(3), 12);
 }
 
 TEST_F(PvTextViewTest, storedAtBaseSizeRoundTrip)
@@ -346,6 +366,150 @@ TEST_F(PvTextViewTest, replaceIsOneUndoStep)
     EXPECT_EQ(view.palette().color(QPalette::Text), view.fgColor());
     view.undo();
     EXPECT_EQ(view.toPlainText(), QStringLiteral("hello"));
+}
+
+TEST_F(PvTextViewTest, styleKeysActOnTheSelectionOneStepEachAndTurnOffOnlyWhereAllOfItHasTheStyle)
+{
+    view.setAllowsEditingTextAttributes(true);
+    // A shortcut of the window on the same key must not take it from the text.
+    int windowShortcuts = 0;
+    QAction windowBold(&view);
+    windowBold.setShortcut(QKeySequence::Bold);
+    view.addAction(&windowBold);
+    QObject::connect(&windowBold, &QAction::triggered, [&] { ++windowShortcuts; });
+    QTest::keyClicks(&view, QStringLiteral("lamp lit"));
+    select(view, 0, 4);
+    QTest::keyClick(&view, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(windowShortcuts, 0);
+    EXPECT_TRUE(view.actionIsOn("toggleBoldface"));
+    EXPECT_FALSE(view.actionIsOn("toggleItalics"));
+    QTest::keyClick(&view, Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(stylesAt(view, 0), QStringLiteral("biu"));
+    EXPECT_EQ(stylesAt(view, 3), QStringLiteral("biu"));
+    for (const QByteArray action : {"toggleBoldface", "toggleItalics", "toggleUnderline"})
+        EXPECT_TRUE(view.actionIsOn(action)) << action.constData();
+    EXPECT_EQ(stylesAt(view, 4), QStringLiteral("---"));
+    EXPECT_EQ(view.textCursor().selectedText(), QStringLiteral("lamp"));
+    // Half bold becomes all bold, whichever half; all bold becomes plain.
+    select(view, 4, 0);
+    EXPECT_TRUE(view.actionIsOn("toggleBoldface"));
+    select(view, 0, 8);
+    EXPECT_FALSE(view.actionIsOn("toggleBoldface"));
+    select(view, 8, 0);
+    EXPECT_FALSE(view.actionIsOn("toggleBoldface"));
+    select(view, 0, 8);
+    QTest::keyClick(&view, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(stylesAt(view, 6), QStringLiteral("b--"));
+    QTest::keyClick(&view, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(stylesAt(view, 0), QStringLiteral("-iu"));
+    EXPECT_EQ(stylesAt(view, 6), QStringLiteral("---"));
+    // Each was a step of its own.
+    const QStringList before = {QStringLiteral("b--"), QStringLiteral("---"), QStringLiteral("---"),
+                                QStringLiteral("---"), QStringLiteral("---")};
+    const QStringList atStart = {QStringLiteral("biu"), QStringLiteral("biu"), QStringLiteral("bi-"),
+                                 QStringLiteral("b--"), QStringLiteral("---")};
+    for (int step = 0; step < 5; ++step) {
+        view.undo();
+        EXPECT_EQ(stylesAt(view, 0), atStart.at(step)) << step;
+        EXPECT_EQ(stylesAt(view, 6), before.at(step)) << step;
+    }
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("lamp lit"));
+    view.undo();
+    EXPECT_EQ(view.toPlainText(), QString());
+}
+
+TEST_F(PvTextViewTest, aSelectionHasAStyleWhenAllItsWordsHaveItWhateverItsPicturesAndSemiboldCountsAsBold)
+{
+    view.setAllowsEditingTextAttributes(true);
+    QTextCursor cursor(view.document());
+    QTextCharFormat semibold;
+    semibold.setFontWeight(QFont::DemiBold);
+    cursor.insertText(QStringLiteral("map"), semibold);
+    QImage map(8, 8, QImage::Format_ARGB32);
+    map.fill(Qt::red);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), QJTextAttachment(map).format(*view.document()));
+    select(view, 0, 4);
+    EXPECT_TRUE(view.actionIsOn("toggleBoldface"));
+    EXPECT_FALSE(view.actionIsOn("toggleItalics"));
+    // A selection of pictures alone has no style to show.
+    select(view, 3, 4);
+    EXPECT_FALSE(view.actionIsOn("toggleBoldface"));
+}
+
+TEST_F(PvTextViewTest, styleKeyWithoutSelectionStylesWhatIsTypedNextAsAStepOfItsOwn)
+{
+    view.setAllowsEditingTextAttributes(true);
+    QTest::keyClicks(&view, QStringLiteral("lit"));
+    QTest::keyClick(&view, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(view.actionIsOn("toggleItalics"));
+    EXPECT_FALSE(view.document()->isModified() && view.document()->availableUndoSteps() > 1);
+    QTest::keyClicks(&view, QStringLiteral(" late"));
+    EXPECT_EQ(stylesAt(view, 2), QStringLiteral("---"));
+    EXPECT_EQ(stylesAt(view, 4), QStringLiteral("-i-"));
+    view.undo();
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("lit"));
+    // Where styles are not the writer's to set, or the text cannot change, the keys do nothing.
+    for (const bool readOnly : {false, true}) {
+        view.setAllowsEditingTextAttributes(readOnly);
+        view.setReadOnly(readOnly);
+        view.selectAll();
+        QTest::keyClick(&view, Qt::Key_B, Qt::ControlModifier);
+        view.toggleUnderline();
+        EXPECT_EQ(stylesAt(view, 0), QStringLiteral("---")) << readOnly;
+        for (const QByteArray action : {"toggleBoldface", "toggleItalics", "toggleUnderline"})
+            EXPECT_FALSE(view.canPerformAction(action)) << action.constData();
+        EXPECT_TRUE(view.canPerformAction("copy"));
+    }
+}
+
+TEST_F(PvTextViewTest, anRtfBodyCanBeUndoneAndReturnInAnEmptyParagraphStartsAnotherWithTheSpacing)
+{
+    view.setLineSpacing(8.0);
+    // As a word processor writes it: the paragraphs carry their margins, and the text ends with a paragraph mark.
+    const QByteArray rtf("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;}\n\\pard\\f0\\fs24 One.\\par\nTwo.\\par\n}");
+    ASSERT_EQ(view.loadFromRTFData(rtf, true), RichTextDocumentFormat::LoadStatus::Loaded);
+    ASSERT_EQ(view.document()->blockCount(), 3);
+    // Its 12 points shown at 15; a word made bold keeps that size.
+    view.setAllowsEditingTextAttributes(true);
+    select(view, 0, 3);
+    QTest::keyClick(&view, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(stylesAt(view, 0), QStringLiteral("b--"));
+    EXPECT_DOUBLE_EQ(view.shownSizeAt(0), 15.0);
+    view.undo();
+    view.moveCursor(QTextCursor::End);
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClicks(&view, QStringLiteral("Four"));
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClicks(&view, QStringLiteral("Six"));
+    ASSERT_EQ(view.document()->blockCount(), 6);
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+        EXPECT_EQ(block.blockFormat().lineHeight(), 8.0) << block.blockNumber();
+    ASSERT_TRUE(view.document()->isUndoAvailable());
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("One.\nTwo.\n"));
+    EXPECT_FALSE(view.document()->isUndoAvailable()) << "the loading is no step";
+}
+
+TEST_F(PvTextViewTest, aNewZoomIsNoStepAndWhatUndoBringsBackShowsAtIt)
+{
+    view.loadFrom({}, true);
+    view.rescaleTo(1.5);
+    EXPECT_FALSE(view.document()->isUndoAvailable());
+    QTest::keyClicks(&view, QStringLiteral("abc"));
+    view.rescaleTo(1.75);
+    EXPECT_DOUBLE_EQ(view.shownSizeAt(0), 24.5);
+    view.undo();
+    EXPECT_EQ(view.toPlainText(), QString());
+    EXPECT_FALSE(view.document()->isUndoAvailable());
+    view.redo();
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("abc"));
+    EXPECT_DOUBLE_EQ(view.shownSizeAt(1), 24.5);
+    // Stored at base size whatever the zoom.
+    const RichTextDocumentFormat::LoadResult stored =
+        RichTextDocumentFormat::loadFrom(*view.getData(view.fontSize()), RichTextDocumentFormat::LoadOptions{false});
+    EXPECT_DOUBLE_EQ(formatAt(*stored.document, 1).fontPointSize(), 14.0);
 }
 
 TEST_F(PvTextViewTest, firstResponderCallbackFollowsFocus)
