@@ -54,5 +54,14 @@ TEST_F(PdfPrinting, aParagraphRunningOntoTheNextPageLeavesItsLastLineOnTheFirstP
     ASSERT_TRUE(waitFor([&] { return done; }));
     const QStringList printed = pages();
     ASSERT_GE(printed.size(), 4) << "the paragraphs run over several pages";
-    EXPECT_EQ(ExternalTools::words(printed.join(QLatin1Char(' '))), written.join(QLatin1Char(' ')).toStdString());
+    const QStringList read = QString::fromStdString(ExternalTools::words(printed.join(QLatin1Char(' '))))
+                                 .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    EXPECT_EQ(read.size(), written.size());
+    // Where they part, a few words either side.
+    qsizetype same = 0;
+    while (same < read.size() && same < written.size() && read.at(same) == written.at(same))
+        ++same;
+    EXPECT_EQ(same, written.size()) << "read: " << read.mid(std::max<qsizetype>(0, same - 3), 8).join(' ').toStdString()
+                                    << "; written: "
+                                    << written.mid(std::max<qsizetype>(0, same - 3), 8).join(' ').toStdString();
 }

@@ -8,6 +8,7 @@
 #include "core/Project.h"
 #include "core/ProjectSetting.h"
 #include "platform/Alert.h"
+#include "platform/CircledArrowIconEngine.h"
 #include "platform/GaugeView.h"
 #include "platform/NavigationController.h"
 #include "platform/ProgressHud.h"
@@ -602,7 +603,8 @@ TEST_F(StatisticsViewControllerTest, aWeekOfMoreWritingThanBeforeShowsRisingArro
         // A circled arrow in the screen's green, not a bare chevron in the theme's grey: ink at the ring's left
         // edge half way down, where a chevron has none, and every fully inked pixel green.
         const QImage drawn = arrow->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-        EXPECT_GE(qAlpha(drawn.pixel(int(drawn.width() * 0.07), drawn.height() / 2)), 128);
+        const double ringLeft = 0.5 - DrawnSymbolIconEngine::GlyphShare * CircledArrowIconEngine::RingShare / 2;
+        EXPECT_GE(qAlpha(drawn.pixel(int(drawn.width() * ringLeft), drawn.height() / 2)), 128);
         const QColor green = HexColor::colorWithHexString(StatisticsViewController::GreenColorHex);
         int inked = 0;
         for (int y = 0; y < drawn.height(); ++y)
