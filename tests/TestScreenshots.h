@@ -28,7 +28,7 @@ inline QString screenshotPath(const QString& fileName)
     static QTemporaryDir ownFolder;
     QString folder = ownFolder.path();
     if (keepsScreenshots()) {
-        for (QDir up(QCoreApplication::applicationDirPath());; ) {
+        for (QDir up(QCoreApplication::applicationDirPath());;) {
             if (QFileInfo::exists(up.filePath(QStringLiteral("CMakeCache.txt")))) {
                 folder = up.filePath(QStringLiteral("screenshots"));
                 break;

@@ -213,7 +213,9 @@ void Alert::paintEvent(QPaintEvent* event)
 
 void Alert::setVisible(bool visible)
 {
-    if (!visible)
+    if (visible)
+        ActivationReturn::beforeShowing(this);
+    else
         ActivationReturn::beforeClosing(this);
     QDialog::setVisible(visible);
 }

@@ -27,8 +27,8 @@ QPixmap DrawnSymbolIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal margin = side * (1 - GlyphShare) / 2;
-    const QRectF square((size.width() - side) / 2.0 + margin, (size.height() - side) / 2.0 + margin,
-                        side * GlyphShare, side * GlyphShare);
+    const QRectF square((size.width() - side) / 2.0 + margin, (size.height() - side) / 2.0 + margin, side * GlyphShare,
+                        side * GlyphShare);
     const QColor ink = DrawnSymbolIconEngine::ink(ColorScheme::isDark());
     const QColor colour = mode == QIcon::Disabled ? ColorScheme::dimmed(ink) : ink;
     painter.setPen(Qt::NoPen);

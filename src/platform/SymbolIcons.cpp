@@ -1,8 +1,8 @@
 #include "SymbolIcons.h"
 
 #include "CheckmarkSealIconEngine.h"
-#include "CircledArrowIconEngine.h"
 #include "ChevronIconEngine.h"
+#include "CircledArrowIconEngine.h"
 #include "CircledPlusIconEngine.h"
 #include "ColorScheme.h"
 #include "ExclamationTriangleIconEngine.h"

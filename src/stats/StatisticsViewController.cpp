@@ -18,12 +18,12 @@
 #include "core/SettingsHelper.h"
 #include "dialogs/RelativeDateFormatter.h"
 #include "platform/BarButtonItem.h"
+#include "platform/CircledArrowIconEngine.h"
 #include "platform/ColorScheme.h"
 #include "platform/GaugeView.h"
 #include "platform/NavigationController.h"
 #include "platform/ProgressHud.h"
 #include "platform/Storyboard.h"
-#include "platform/CircledArrowIconEngine.h"
 #include "platform/SymbolIcons.h"
 
 #include <QGridLayout>

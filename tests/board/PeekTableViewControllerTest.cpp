@@ -11,8 +11,8 @@
 #include "TestWait.h"
 #include <QLabel>
 #include <QListView>
-#include <QPainter>
 #include <QMenu>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
@@ -238,8 +238,7 @@ TEST_F(PeekTableViewControllerTest, headersAndCardsLeaveThePainterAsTheyFoundIt)
     int headers = 0;
     for (int row = 0; row < panel->model()->rowCount(); ++row) {
         const QModelIndex index = panel->model()->index(row, 0);
-        const bool header =
-            index.data(PeekListModel::RowKindRole).toInt() == int(PeekListModel::RowKind::Header);
+        const bool header = index.data(PeekListModel::RowKindRole).toInt() == int(PeekListModel::RowKind::Header);
         headers += header;
         SCOPED_TRACE(row);
         QImage painted(400, 80, QImage::Format_ARGB32);

@@ -1,5 +1,5 @@
-#include "core/AppKitBridge.h"
 #include "core/AppDelegate.h"
+#include "core/AppKitBridge.h"
 #include "core/DeskbridgeLoader.h"
 #include "platform/ToolbarItem.h"
 

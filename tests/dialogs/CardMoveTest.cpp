@@ -1,11 +1,11 @@
 #include "ItemOperationsFixture.h"
 
+#include "TestWait.h"
 #include "core/CardProps.h"
 #include "dialogs/CardChangeType.h"
 #include "dialogs/CardMove.h"
 #include "dialogs/DialogMenuCellView.h"
 #include "platform/ElidedLabel.h"
-#include "TestWait.h"
 
 #include <QListWidget>
 #include <QTest>

@@ -118,6 +118,35 @@ TEST_F(ActivationReturnTest, aSheetClosedLaterStillPassesTheKeysItWasGivenButNev
     expectTheKeysInTheWindow();
 }
 
+TEST_F(ActivationReturnTest, theKeysGoBackToTheFieldThatHadThemWithItsSelectionWhateverTheSheetDidToTheWindow)
+{
+    text->setText(QStringLiteral("harbour lights"));
+    text->setSelection(8, 6);
+    auto* other = new QLineEdit(root);
+    root->layout()->addWidget(other);
+    presentSheet();
+    // While the sheet is up, something of the window takes its focus for itself.
+    other->setFocus();
+    root->dismiss(true);
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+    EXPECT_EQ(QApplication::focusWidget(), text);
+    EXPECT_EQ(text->selectedText(), QStringLiteral("lights"));
+
+    // The field that had the keys is gone by the time the sheet closes: the one that had them before it takes them.
+    other->setFocus();
+    ASSERT_TRUE(waitFor([&] { return other->hasFocus(); }));
+    text->setFocus();
+    ASSERT_TRUE(waitFor([&] { return text->hasFocus(); }));
+    presentSheet();
+    delete text;
+    text = nullptr;
+    root->dismiss(true);
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+    EXPECT_EQ(QApplication::focusWidget(), other);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("gull"));
+    EXPECT_EQ(other->text(), QStringLiteral("gull"));
+}
+
 TEST_F(ActivationReturnTest, aSheetClosingWhileAnotherWindowHasTheKeysLeavesThemThere)
 {
     QWidget elsewhere;
