@@ -238,7 +238,8 @@ TEST_F(PeekTableViewControllerTest, headersAndCardsLeaveThePainterAsTheyFoundIt)
     int headers = 0;
     for (int row = 0; row < panel->model()->rowCount(); ++row) {
         const QModelIndex index = panel->model()->index(row, 0);
-        const bool header = index.data(PeekListModel::RowKindRole).toInt() == int(PeekListModel::RowKind::Header);
+        const bool header =
+            index.data(PeekListModel::RowKindRole).toInt() == int(PeekListModel::RowKind::Header);
         headers += header;
         SCOPED_TRACE(row);
         QImage painted(400, 80, QImage::Format_ARGB32);

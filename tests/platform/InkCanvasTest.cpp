@@ -434,8 +434,8 @@ TEST(InkCanvasPaint, strokePutBackBeneathAnotherStaysBeneathItInTheCachedView)
 {
     InkCanvas canvas;
     canvas.resize(200, 200);
-    canvas.setDrawing(inkDrawing(
-        {inkStroke({{20, 100}, {180, 100}}, 10.0f, Qt::red), inkStroke({{100, 20}, {100, 180}}, 10.0f, Qt::blue)}));
+    canvas.setDrawing(inkDrawing({inkStroke({{20, 100}, {180, 100}}, 10.0f, Qt::red),
+                                  inkStroke({{100, 20}, {100, 180}}, 10.0f, Qt::blue)}));
     EXPECT_EQ(canvas.grab().toImage().pixelColor(100, 100), QColor(Qt::blue));
     canvas.setTool(InkTool::Eraser);
     click(&canvas, {40, 100});
