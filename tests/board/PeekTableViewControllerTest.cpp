@@ -11,8 +11,8 @@
 #include "TestWait.h"
 #include <QLabel>
 #include <QListView>
-#include <QMenu>
 #include <QPainter>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
