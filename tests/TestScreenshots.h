@@ -4,12 +4,42 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QString>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
+
+// Whether a person asked to keep the pictures: PLOTVANE_SCREENSHOTS=1.
+inline bool keepsScreenshots()
+{
+    return !qEnvironmentVariableIsEmpty("PLOTVANE_SCREENSHOTS");
+}
+
+// Where a picture named fileName is written. Asked to keep them, in "screenshots" under the build folder the
+// program was built in (the first folder up from the test that holds CMakeCache.txt); otherwise in a temporary
+// folder of this run's own, gone when the run ends. Never under a fixed name in a folder every user shares.
+inline QString screenshotPath(const QString& fileName)
+{
+    static QTemporaryDir ownFolder;
+    QString folder = ownFolder.path();
+    if (keepsScreenshots()) {
+        for (QDir up(QCoreApplication::applicationDirPath());;) {
+            if (QFileInfo::exists(up.filePath(QStringLiteral("CMakeCache.txt")))) {
+                folder = up.filePath(QStringLiteral("screenshots"));
+                break;
+            }
+            if (!up.cdUp())
+                break;
+        }
+    }
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(fileName);
+}
 
 // How many sheets lie under sheet, so sheets are drawn bottom first.
 inline int sheetDepth(const FormSheetDialog* sheet)
@@ -58,16 +88,16 @@ inline QPalette darkPalette(const QPalette& light)
     return dark;
 }
 
-// Renders a screen in the light and the dark scheme into /tmp/<name>-light.png and /tmp/<name>-dark.png, for a
-// person to look at; the screenshot makers that call it are left out of ctest and run by hand.
+// Renders a screen in the light and the dark scheme into <name>-light.png and <name>-dark.png (see screenshotPath),
+// for a person to look at; the screenshot makers that call it are left out of ctest and run by hand.
 inline void grabInBothAppearances(QWidget* window, const QString& name)
 {
     // Bar buttons made after the sheet was shown appear once the event loop has laid them out.
     QApplication::processEvents();
-    grabAsSeen(window).save(QStringLiteral("/tmp/%1-light.png").arg(name));
+    grabAsSeen(window).save(screenshotPath(name + QStringLiteral("-light.png")));
     const QPalette light = QApplication::palette();
     QApplication::setPalette(darkPalette(light));
     QApplication::processEvents();
-    grabAsSeen(window).save(QStringLiteral("/tmp/%1-dark.png").arg(name));
+    grabAsSeen(window).save(screenshotPath(name + QStringLiteral("-dark.png")));
     QApplication::setPalette(light);
 }

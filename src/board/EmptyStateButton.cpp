@@ -14,7 +14,7 @@
 #include <cmath>
 #include <memory>
 
-EmptyStateButton::EmptyStateButton(QWidget* parent) : EmptyStateButton(ActionText, CloudNote, parent)
+EmptyStateButton::EmptyStateButton(QWidget* parent) : EmptyStateButton(ActionText, RestoreNote, parent)
 {
 }
 

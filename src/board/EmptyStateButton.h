@@ -5,15 +5,17 @@
 
 // An empty screen's call to action: "Click (+)" and what a click adds, with the plus symbol drawn inline, then an
 // optional note below; centred and wrapped to the button's width. Made without texts it is the empty project
-// list's: "Click (+) to add a new project" and the note on projects still arriving from the cloud.
+// list's: "Click (+) to add a new project" and the note on bringing projects in from a backup.
 class EmptyStateButton : public QAbstractButton {
     Q_OBJECT
 
 public:
     static inline const QString LeadText = QStringLiteral("Click ");
     static inline const QString ActionText = QStringLiteral(" to add a new project");
-    static inline const QString CloudNote =
-        QStringLiteral("(If you already have projects in iCloud, they may take a minute or two to appear");
+    // Nothing arrives from a cloud here: projects made elsewhere come in through a backup, restored from the menu
+    // at the top of the list.
+    static inline const QString RestoreNote =
+        QStringLiteral("(To bring in projects from a backup, click \u22EE at the top and choose Restore)");
     static inline const QString SymbolName = QStringLiteral("plus.circle");
     static constexpr int FontSize = 17;
 

@@ -21,12 +21,21 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentContainer.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <cstdio>
 #include <cstdlib>
+
+// Outside any namespace, as the resource compiler's initialiser is declared; needed where the program's libraries
+// are linked statically.
+static void initialiseResources()
+{
+    Q_INIT_RESOURCE(plotvane);
+}
 
 AppDelegate::AppDelegate(QString storePath, QObject* parent)
     : QObject(parent), m_storePath(std::move(storePath)), m_quitHandler([] { QCoreApplication::quit(); })
@@ -44,6 +53,12 @@ AppDelegate::~AppDelegate()
 AppDelegate* AppDelegate::shared()
 {
     return dynamic_cast<AppDelegate*>(Application::delegate());
+}
+
+QIcon AppDelegate::applicationIcon()
+{
+    initialiseResources();
+    return QIcon(ApplicationIconPath);
 }
 
 bool AppDelegate::didFinishLaunching()
@@ -139,6 +154,8 @@ void AppDelegate::setupWindow()
     m_window = std::make_unique<QMainWindow>();
     m_window->setObjectName(QStringLiteral("mainWindow"));
     m_window->setWindowTitle(ApplicationName);
+    // Every window of the program, dialogs and panels included, carries the program's icon.
+    QApplication::setWindowIcon(applicationIcon());
     m_window->setCentralWidget(new QWidget(m_window.get()));
     m_window->resize(MinimumWindowWidth, MinimumWindowHeight);
     // Closing the window is the Quit command, with the same guard, also while a sheet covers the window.

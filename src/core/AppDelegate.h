@@ -12,6 +12,7 @@
 class ManagedObjectContext;
 class MenuBuilder;
 class PersistentContainer;
+class QIcon;
 class QMainWindow;
 class QWidget;
 class Toolbar;
@@ -28,6 +29,8 @@ public:
     static constexpr int MinimumWindowHeight = 768;
     static inline const QString ToolbarIdentifier = QStringLiteral("main");
     static inline const QString ApplicationName = QStringLiteral("Plotvane");
+    // The program's own icon, drawn by us: the window list, the task bar and the About panel show it.
+    static inline const QString ApplicationIconPath = QStringLiteral(":/plotvane/plotvane.svg");
     static inline const QString CheckForUpdatesTitle = QStringLiteral("Check for Updates");
     static inline const QString UnsavedChangesTitle = QStringLiteral("Unsaved Changes");
     static inline const QString UnsavedChangesMessage =
@@ -67,6 +70,8 @@ public:
 
     // The delegate of the running application, or nullptr.
     static AppDelegate* shared();
+    // The program's icon, from ApplicationIconPath.
+    static QIcon applicationIcon();
 
     bool didFinishLaunching() override;
     void didBecomeActive() override;

@@ -7,7 +7,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
 
 namespace {
 
@@ -17,6 +21,48 @@ QFont headerFont()
     font.setItalic(true);
     font.setWeight(QFont::Light);
     return font;
+}
+
+// The paragraph that runs onto the page from the page before, if any: a paragraph of the main text flow whose top
+// lies above the page and whose bottom below its top. from is where the search starts, and is moved past the
+// paragraphs that end before the page, so the pages of a job walk the text once.
+QTextBlock paragraphCrossingInto(const QTextDocument& body, QTextBlock& from, qreal pageTop)
+{
+    QAbstractTextDocumentLayout* layout = body.documentLayout();
+    while (from.isValid() && layout->blockBoundingRect(from).bottom() <= pageTop)
+        from = from.next();
+    if (!from.isValid() || QTextCursor(from).currentFrame() != body.rootFrame())
+        return {};
+    return layout->blockBoundingRect(from).top() < pageTop ? from : QTextBlock();
+}
+
+// Draws the part of body that lies in page (in the body's own coordinates), each line on the one page that holds
+// its middle. The layout, asked to draw a paragraph that runs onto the page from the one before, also draws the
+// line just above the page: hidden by the clip on paper, but written to the file all the same, where a search or a
+// copy finds it twice. That paragraph's lines are drawn here one by one, and the layout draws what lies below it.
+void drawPage(QPainter& painter, const QTextDocument& body, QTextBlock& from, const QRectF& page)
+{
+    QAbstractTextDocumentLayout* layout = body.documentLayout();
+    // The next page's first line starts exactly on this page's bottom edge, which the layout counts as inside; a
+    // line that starts in the last device pixel is not this page's.
+    QRectF rest = page.adjusted(0, 0, 0, -1);
+    if (const QTextBlock crossing = paragraphCrossingInto(body, from, page.top()); crossing.isValid()) {
+        const QRectF paragraph = layout->blockBoundingRect(crossing);
+        const QTextLayout* lines = crossing.layout();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const qreal middle = paragraph.top() + line.y() + line.height() / 2;
+            if (middle >= page.top() && middle < page.bottom())
+                line.draw(&painter, paragraph.topLeft());
+        }
+        // The layout passes over a paragraph that ends above the area it is asked to draw, not one that ends on it.
+        rest.setTop(paragraph.bottom() + 1);
+    }
+    if (rest.height() <= 0)
+        return;
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = rest;
+    layout->draw(&painter, context);
 }
 
 } // namespace
@@ -74,6 +120,7 @@ std::optional<QString> CardPrintPageRenderer::printPages(QPrinter* printer, QTex
     body.setDocumentMargin(0);
     body.setPageSize(content.size());
     const int pages = qMax(1, body.pageCount());
+    QTextBlock from = body.begin();
     for (int page = 0; page < pages; ++page) {
         if (page > 0 && !printer->newPage())
             return QStringLiteral("the printer refused a new page");
@@ -83,12 +130,7 @@ std::optional<QString> CardPrintPageRenderer::printPages(QPrinter* printer, QTex
         painter.translate(content.left(), content.top() - page * content.height());
         const QRectF visible(0, page * content.height(), content.width(), content.height());
         painter.setClipRect(visible);
-        QAbstractTextDocumentLayout::PaintContext context;
-        // The next page's first line starts exactly on this page's bottom edge, which the layout counts as
-        // inside: left to the painter's clip alone it would be hidden on paper but still written to the file,
-        // where a search or a copy finds it twice. A line that starts in the last device pixel is not this page's.
-        context.clip = visible.adjusted(0, 0, 0, -1);
-        body.documentLayout()->draw(&painter, context);
+        drawPage(painter, body, from, visible);
         painter.restore();
     }
     if (!painter.end() || printer->printerState() == QPrinter::Error)

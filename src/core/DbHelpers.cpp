@@ -65,7 +65,7 @@ ChildIndex indexChildren(const QList<FolderStackItem>& list)
 
 // parentPath is null at the top level, where the path is the title alone.
 void addToTree(const FolderStackItem& entry, const QList<FolderStackItem>& fullList, const ChildIndex& children,
-               QList<FolderStackItem>& output, const QString* parentPath, QSet<QString>& visited)
+               QList<FolderStackItem>& output, const QString* parentPath, int depth, QSet<QString>& visited)
 {
     if (visited.contains(entry.folderId()))
         return;
@@ -73,10 +73,11 @@ void addToTree(const FolderStackItem& entry, const QList<FolderStackItem>& fullL
     FolderStackItem added = entry;
     added.setFolderPath(parentPath ? *parentPath + DbHelpers::PathSeparator + entry.folderTitle()
                                    : entry.folderTitle());
+    added.setFolderDepth(depth);
     output.append(added);
     const QString path = added.folderPath();
     for (qsizetype child : children.value(entry.folderId()))
-        addToTree(fullList[child], fullList, children, output, &path, visited);
+        addToTree(fullList[child], fullList, children, output, &path, depth + 1, visited);
 }
 
 QString describeError(const StoreError& error)
@@ -480,7 +481,7 @@ QList<FolderStackItem> DbHelpers::flattenFolderTree(ManagedObjectContext* contex
     QList<FolderStackItem> tree;
     QSet<QString> visited;
     for (qsizetype top : children.value(ItemIds::Top))
-        addToTree(list[top], list, children, tree, nullptr, visited);
+        addToTree(list[top], list, children, tree, nullptr, 0, visited);
 
     const QString itemId = item ? item->uniqueIdentifier() : QString();
     QList<FolderStackItem> targets;
@@ -500,7 +501,10 @@ void DbHelpers::addFolderToTree(const FolderStackItem& entry, const QList<Folder
     QSet<QString> visited;
     for (const FolderStackItem& added : output)
         visited.insert(added.folderId());
-    addToTree(entry, fullList, indexChildren(fullList), output, folderPath.isNull() ? nullptr : &folderPath, visited);
+    // Under a path, the entry stands one level below each of the path's folders.
+    const int depth = folderPath.isNull() ? 0 : int(folderPath.count(PathSeparator)) + 1;
+    addToTree(entry, fullList, indexChildren(fullList), output, folderPath.isNull() ? nullptr : &folderPath, depth,
+              visited);
 }
 
 bool DbHelpers::isDescendentFolder(ManagedObjectContext* context, ProjectItem* sourceItem, ProjectItem* targetItem)

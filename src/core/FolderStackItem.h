@@ -21,6 +21,9 @@ public:
     // Titles from the top level down to this folder joined by " > "; empty until a list builder sets it.
     QString folderPath() const { return m_folderPath; }
     void setFolderPath(const QString& folderPath) { m_folderPath = folderPath; }
+    // How many folders stand above this one: 0 at the top level. Set with the path.
+    int folderDepth() const { return m_folderDepth; }
+    void setFolderDepth(int folderDepth) { m_folderDepth = folderDepth; }
     ProjectItem* folderRecord() const { return m_folderRecord; }
     void setFolderRecord(ProjectItem* folderRecord) { m_folderRecord = folderRecord; }
     // A scroll position kept with the folder for whoever lists it.
@@ -32,6 +35,7 @@ private:
     QString m_folderParentId;
     QString m_folderTitle;
     QString m_folderPath;
+    int m_folderDepth = 0;
     ProjectItem* m_folderRecord = nullptr;
     QPointF m_contentOffset;
 };

@@ -167,6 +167,9 @@ QPushButton* Helpers::getTitleView(const QString& title, const QColor& tintColor
     // A bar too narrow for the whole title shows its beginning and an ellipsis, never a middle cut at both ends.
     auto* button = new ElidedButton(title);
     button->setFlat(true);
+    // A click opens what the title offers (a rename) and leaves the keys where they were, in the text under the
+    // bar, as a bar's tool buttons do; Tab still reaches it.
+    button->setFocusPolicy(Qt::TabFocus);
     QFont font = QApplication::font();
     font.setPointSizeF(scaledFloat(TitleFontSize));
     font.setBold(isBold);

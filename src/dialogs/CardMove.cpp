@@ -59,11 +59,14 @@ void CardMove::moveCard(ProjectItem* item, const QRect& frame, Completion comple
     m_folderNamesToIds = targets;
     const QIcon folderIcon = CardProps().propForIntCardType(ProjectItemTypes::Folder).image();
     // Each row names its folder by identifier: two folders may well share a path text.
+    // A nested folder stands in under its parent, so that a folder and one of the same name inside it differ.
     for (const FolderStackItem& target : targets) {
-        rows.append(DialogMenuItem(target.folderPath(), folderIcon, target.folderId(),
-                                   [self, item, completion](std::optional<QString> tag) {
-                                       self->chooseTarget(item, tag.value_or(QString()), completion);
-                                   }));
+        DialogMenuItem row(target.folderPath(), folderIcon, target.folderId(),
+                           [self, item, completion](std::optional<QString> tag) {
+                               self->chooseTarget(item, tag.value_or(QString()), completion);
+                           });
+        row.setDepth(target.folderDepth());
+        rows.append(row);
     }
     if (Helpers::iPadOrMac())
         DialogMenu().show(MenuTitle, rows, m_parentController);

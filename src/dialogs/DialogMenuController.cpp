@@ -81,6 +81,7 @@ void DialogMenuController::fillRows()
         font.setPixelSize(labelFontSize());
         cell->itemLabelView()->setFont(font);
         cell->itemLabelView()->setText(item.label());
+        cell->setDepth(item.depth());
         // Whatever the image's own size, the icon takes the same square.
         cell->itemImageView()->setFixedSize(icon, icon);
         cell->itemImageView()->setPixmap(item.image().isNull() ? QPixmap() : item.image().pixmap(icon, icon));

@@ -22,10 +22,15 @@ public:
     void setTag(std::optional<QString> tag) { m_tag = std::move(tag); }
     Action action() const { return m_action; }
     void setAction(Action action) { m_action = std::move(action); }
+    // How far a row of a tree stands in: 0 at the top level. A nested row's label is a path (parts joined by
+    // DbHelpers::PathSeparator) whose last part names the row; cut to fit, its leading parts give way first.
+    int depth() const { return m_depth; }
+    void setDepth(int depth) { m_depth = depth; }
 
 private:
     QString m_label;
     QIcon m_image;
     std::optional<QString> m_tag;
     Action m_action;
+    int m_depth = 0;
 };

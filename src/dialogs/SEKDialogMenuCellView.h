@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class ElidedLabel;
+class QHBoxLayout;
 class QLabel;
 
 // A row of the floating menu: icon beside text.
@@ -11,10 +13,16 @@ class SEKDialogMenuCellView : public QWidget {
 public:
     explicit SEKDialogMenuCellView(QWidget* parent = nullptr);
 
-    QLabel* itemLabelView() const { return m_itemLabelView; }
+    QLabel* itemLabelView() const;
     QLabel* itemImageView() const { return m_itemImageView; }
+    // Stands the row in by depth levels (a nested folder under its parent) and reads its label as a path whose
+    // leading folders give way first when it is cut to fit.
+    void setDepth(int depth);
+    static constexpr int IndentPerLevel = 16;
+    static constexpr int Margin = 14;
 
 private:
-    QLabel* m_itemLabelView;
+    ElidedLabel* m_itemLabelView;
     QLabel* m_itemImageView;
+    QHBoxLayout* m_layout = nullptr;
 };

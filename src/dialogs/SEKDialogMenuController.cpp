@@ -51,6 +51,7 @@ void SEKDialogMenuController::fillRows()
         row->setSizeHint(QSize(0, RowHeight));
         auto* cell = new SEKDialogMenuCellView;
         cell->itemLabelView()->setText(item.label());
+        cell->setDepth(item.depth());
         const QSize icon = cell->itemImageView()->size();
         cell->itemImageView()->setPixmap(item.image().isNull() ? QPixmap() : item.image().pixmap(icon));
         m_tableView->setItemWidget(row, cell);

@@ -20,10 +20,11 @@ public:
     static inline const QString CancelTitle = QStringLiteral("Cancel");
 
     static inline const QString UpdatedAlertTitle = QStringLiteral("Warning");
-    // %1 is empty, or UpdatedAlertCopyOffer when the card has unsaved changes.
+    // %1 is empty, or UpdatedAlertCopyOffer when the card has unsaved changes. The store has no cloud mirror: the
+    // only other writer of a card is another window of the program on the same store, and the alert says so.
     static inline const QString UpdatedAlertFormat =
-        QStringLiteral("The card you're editing has been updated from iCloud.\r\n\r\nAny changes you make will "
-                       "overwrite the update.\r\n\r\nDo you want to load the updated card%1?");
+        QStringLiteral("The card you're editing has been changed in another Plotvane window.\r\n\r\nAny changes "
+                       "you make will overwrite the update.\r\n\r\nDo you want to load the updated card%1?");
     static inline const QString UpdatedAlertCopyOffer =
         QStringLiteral(" and save a copy of your current changes to a new card");
     static inline const QString IgnoreChangesTitle = QStringLiteral("Ignore Changes");

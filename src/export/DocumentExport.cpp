@@ -103,6 +103,13 @@ void DocumentExport::showError(QWidget* parent)
     alert->present(parent);
 }
 
+void DocumentExport::showNotOpened(QWidget* parent, const QString& path)
+{
+    auto* alert = new Alert(NotOpenedTitle, NotOpenedFormat.arg(QDir::toNativeSeparators(path)));
+    alert->addAction(ErrorButton);
+    alert->present(parent);
+}
+
 void DocumentExport::exportText(const QTextDocument& text, const QString& title, int index, QWidget* parent,
                                 std::function<void(const std::optional<QString>&)> done)
 {
@@ -163,7 +170,8 @@ std::optional<QString> DocumentExport::openInApplication(const QTextDocument& te
         showError(parent);
         return std::nullopt;
     }
-    DocumentPicker::openDocument(*placed);
+    if (!DocumentPicker::openDocument(*placed))
+        showNotOpened(parent, *placed);
     return placed;
 }
 

@@ -37,6 +37,10 @@ public:
     static inline const QString ErrorMessage = QStringLiteral("The document could not be written.");
     static inline const QString ErrorButton = QStringLiteral("OK");
     static inline const QString DeleteErrorFormat = QStringLiteral("Delete file error: %1");
+    // The desktop has no application for the document Open in wrote: it says so, and where the file stays.
+    static inline const QString NotOpenedTitle = QStringLiteral("No Application Opened the Document");
+    static inline const QString NotOpenedFormat =
+        QStringLiteral("The desktop has no application that opens this document. It was saved as %1.");
 
     // "Word", "RTF", "Apple RTF", "Plain Text", in this order.
     static QList<Row> rows();
@@ -57,15 +61,17 @@ public:
     // is shown over parent on failure).
     static void exportText(const QTextDocument& text, const QString& title, int row, QWidget* parent,
                            std::function<void(const std::optional<QString>&)> done = {});
-    // Open in: writes text into Downloads under a free name and opens it; answers the file, or nullopt after
-    // showing "Error" (nothing is opened then).
     // Export of any file: write makes it at the private path it is given, the writer chooses where it goes and
     // it is copied there; the private folder is removed either way. Failures as for exportText.
     static void exportFile(const QString& fileName, const std::function<bool(const QString& path)>& write,
                            QWidget* parent, std::function<void(const std::optional<QString>&)> done = {});
+    // Open in: writes text into Downloads under a free name and opens it; answers the file, or nullopt after
+    // showing "Error" (nothing is opened then). When the desktop opens nothing, an alert over parent says where the
+    // file was written; the file is still answered.
     static std::optional<QString> openInApplication(const QTextDocument& text, const QString& title, int row,
                                                     QWidget* parent);
     static void showError(QWidget* parent);
+    static void showNotOpened(QWidget* parent, const QString& path);
 
     // What the editors' "Export" and "Open in..." rows and the compiled manuscript's buttons do: after the
     // progress indicator has had time to show, the view's text is prepared and written for row. done gets the

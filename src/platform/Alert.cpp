@@ -5,9 +5,11 @@
 #include "DestructiveButton.h"
 #include "FormSheetDialog.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
@@ -32,6 +34,16 @@ QLabel* makeLabel(const QString& text, const QString& objectName, QWidget* alert
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter);
     return label;
+}
+
+// The program's main window, when one is shown: what an alert without a screen of its own stands over.
+QWidget* shownMainWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow*>(window) && window->isVisible())
+            return window;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -124,6 +136,13 @@ void Alert::addTextField(std::function<void(QLineEdit*)> configure)
 
 void Alert::present(QWidget* parent)
 {
+    // The screen that asked may have gone, or be on its way out, by the time its answer comes (a panel answering
+    // after its sheet closed). Alone, the alert would be a window of its own, frameless, and leave no window with
+    // the keys once it went: it stands over the main window instead, as every other alert stands over its own.
+    if (!parent || !parent->window()->isVisible()) {
+        if (QWidget* main = shownMainWindow())
+            parent = main;
+    }
     if (parent) {
         setParent(parent->window(), windowFlags() | Qt::Dialog);
         setWindowModality(Qt::WindowModal);
@@ -200,7 +219,9 @@ void Alert::paintEvent(QPaintEvent* event)
 
 void Alert::setVisible(bool visible)
 {
-    if (!visible)
+    if (visible)
+        ActivationReturn::beforeShowing(this);
+    else
         ActivationReturn::beforeClosing(this);
     QDialog::setVisible(visible);
 }

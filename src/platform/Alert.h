@@ -39,7 +39,8 @@ public:
     // (placeholder, text, echo mode). Handlers read the fields while they run. Ignored on an action sheet.
     void addTextField(std::function<void(QLineEdit*)> configure = {});
     QList<QLineEdit*> textFields() const { return m_fields; }
-    // Shows the alert over parent's window (or on its own without one) and returns at once.
+    // Shows the alert over parent's window and returns at once. Without a parent, or with one no longer shown, it
+    // stands over the main window; on its own only when no main window is shown.
     void present(QWidget* parent);
     // Shows the alert modal to the whole application and returns only once one of its buttons closed it, with that
     // button's index: for a message that must be answered before anything else can happen, when there may be no

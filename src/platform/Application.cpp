@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "ActivationReturn.h"
 #include "ApplicationDelegate.h"
 #include "HoverAfterPopups.h"
 #include "ReadablePlaceholders.h"
@@ -17,6 +18,8 @@ Application::Application(QApplication& app, ApplicationDelegate& delegate) : m_a
     // window system leaves unsaid after a menu is said.
     new ReadablePlaceholders(this);
     new HoverAfterPopups(this);
+    // The keys go back where they were whenever one of our dialogs closes.
+    ActivationReturn::start();
     connect(&app, &QGuiApplication::applicationStateChanged, this, &Application::onStateChanged);
     connect(&app, &QCoreApplication::aboutToQuit, this, [this] { m_delegate.willTerminate(); });
 }

@@ -26,9 +26,9 @@ QPixmap DrawnSymbolIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon
         return canvas;
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
-    // A small margin all round, as the theme's glyphs leave.
-    const QRectF square((size.width() - side) / 2.0 + side * 0.05, (size.height() - side) / 2.0 + side * 0.05,
-                        side * 0.9, side * 0.9);
+    const qreal margin = side * (1 - GlyphShare) / 2;
+    const QRectF square((size.width() - side) / 2.0 + margin, (size.height() - side) / 2.0 + margin, side * GlyphShare,
+                        side * GlyphShare);
     const QColor ink = DrawnSymbolIconEngine::ink(ColorScheme::isDark());
     const QColor colour = mode == QIcon::Disabled ? ColorScheme::dimmed(ink) : ink;
     painter.setPen(Qt::NoPen);

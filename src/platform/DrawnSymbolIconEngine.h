@@ -12,6 +12,8 @@ public:
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
 
+    // The share of the icon's side the glyph fills, leaving a small margin all round as the theme's glyphs do.
+    static constexpr qreal GlyphShare = 0.9;
     // Dark grey on a light window, light grey on a dark one, as the theme's own glyphs.
     static QColor ink(bool dark);
 

@@ -125,7 +125,9 @@ void FormSheetDialog::hideEvent(QHideEvent* event)
 
 void FormSheetDialog::setVisible(bool visible)
 {
-    if (!visible)
+    if (visible)
+        ActivationReturn::beforeShowing(this);
+    else
         ActivationReturn::beforeClosing(this);
     QDialog::setVisible(visible);
 }

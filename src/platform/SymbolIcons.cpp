@@ -2,6 +2,7 @@
 
 #include "CheckmarkSealIconEngine.h"
 #include "ChevronIconEngine.h"
+#include "CircledArrowIconEngine.h"
 #include "CircledPlusIconEngine.h"
 #include "ColorScheme.h"
 #include "ExclamationTriangleIconEngine.h"
@@ -63,8 +64,6 @@ const QHash<QString, QString>& table()
         {QStringLiteral("icloud.and.arrow.up"), QStringLiteral("cloud-upload")},
         {QStringLiteral("arrow.uturn.left"), QStringLiteral("edit-undo")},
         {QStringLiteral("arrow.uturn.forward"), QStringLiteral("edit-redo")},
-        {QStringLiteral("arrow.up.right.circle"), QStringLiteral("arrow-up")},
-        {QStringLiteral("arrow.down.right.circle"), QStringLiteral("arrow-down")},
         {QStringLiteral("checkmark.square"), QStringLiteral("checkmark")},
         {QStringLiteral("list.bullet"), QStringLiteral("format-list-unordered")},
         {QStringLiteral("list.number"), QStringLiteral("format-list-ordered")},
@@ -88,8 +87,9 @@ const QHash<QString, QString>& table()
 using MakeEngine = std::function<QIconEngine*()>;
 
 // Symbols no icon theme carries in the shape their names describe, drawn by us: the numbered discs of the draft
-// tags, the Question tag's diamond, the Done tag's seal, the circled plus of the new-card commands, the warning
-// triangle of the open issues, the text-size command's letters and the chevrons of its menu, tall and compact.
+// tags, the Question tag's diamond, the Done tag's seal, the circled plus of the new-card commands, the circled
+// arrows of the statistics' trends, the warning triangle of the open issues, the text-size command's letters and
+// the chevrons of its menu, tall and compact.
 const QHash<QString, MakeEngine>& drawnTable()
 {
     static const QHash<QString, MakeEngine> symbols = [] {
@@ -100,6 +100,8 @@ const QHash<QString, MakeEngine>& drawnTable()
         drawn.insert(QStringLiteral("questionmark.diamond.fill"), [] { return new QuestionDiamondIconEngine; });
         drawn.insert(QStringLiteral("checkmark.seal.fill"), [] { return new CheckmarkSealIconEngine; });
         drawn.insert(CircledPlusIconEngine::SymbolName, [] { return new CircledPlusIconEngine; });
+        drawn.insert(CircledArrowIconEngine::RisingSymbolName, [] { return new CircledArrowIconEngine(true); });
+        drawn.insert(CircledArrowIconEngine::FallingSymbolName, [] { return new CircledArrowIconEngine(false); });
         drawn.insert(ExclamationTriangleIconEngine::SymbolName, [] { return new ExclamationTriangleIconEngine; });
         drawn.insert(QStringLiteral("textformat.size"), [] { return new TextSizeIconEngine; });
         drawn.insert(QStringLiteral("chevron.up"), [] { return new ChevronIconEngine(true, false); });

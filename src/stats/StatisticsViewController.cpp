@@ -18,6 +18,7 @@
 #include "core/SettingsHelper.h"
 #include "dialogs/RelativeDateFormatter.h"
 #include "platform/BarButtonItem.h"
+#include "platform/CircledArrowIconEngine.h"
 #include "platform/ColorScheme.h"
 #include "platform/GaugeView.h"
 #include "platform/NavigationController.h"
@@ -178,7 +179,7 @@ void StatisticsViewController::showTrend(QLabel* view, int trend)
         return;
     }
     const QString symbol =
-        trend > 0 ? QStringLiteral("arrow.up.right.circle") : QStringLiteral("arrow.down.right.circle");
+        trend > 0 ? CircledArrowIconEngine::RisingSymbolName : CircledArrowIconEngine::FallingSymbolName;
     const QColor tint = hex(trend > 0 ? GreenColorHex : RedColorHex);
     const qreal ratio = devicePixelRatioF();
     const QImage icon = SymbolIcons::icon(symbol)

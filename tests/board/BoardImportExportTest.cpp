@@ -110,7 +110,7 @@ TEST_F(BoardImportExportTest, choosersOfferTheirFormats)
     ASSERT_EQ(chooser()->formats()[0].size(), 3);
     EXPECT_EQ(chooser()->formats()[0][0].formatDescription, QStringLiteral("For outlining applications"));
     EXPECT_EQ(chooser()->formats()[0][2].formatTitle, QStringLiteral("Plain Text"));
-    if (qEnvironmentVariableIsSet("PLOTVANE_BOARD_SHOT"))
+    if (keepsScreenshots())
         grabInBothAppearances(m_board.presentedViewController()->window(), QStringLiteral("board-import-chooser"));
     chooser()->cancel();
     ASSERT_TRUE(waitFor([&] { return m_board.presentedViewController() == nullptr; }));
@@ -120,7 +120,7 @@ TEST_F(BoardImportExportTest, choosersOfferTheirFormats)
     EXPECT_EQ(chooser()->formSubTitle(), QStringLiteral("Choose a document type to export"));
     ASSERT_EQ(chooser()->formats()[0].size(), 2);
     EXPECT_EQ(chooser()->formats()[0][1].formatTitle, QStringLiteral("CSV"));
-    if (qEnvironmentVariableIsSet("PLOTVANE_BOARD_SHOT"))
+    if (keepsScreenshots())
         grabInBothAppearances(m_board.presentedViewController()->window(), QStringLiteral("board-export-chooser"));
     chooser()->cancel();
 }

@@ -1,5 +1,6 @@
 #include "board/BoardMenus.h"
 #include "BoardTestFixture.h"
+#include "TestScreenshots.h"
 #include "board/BoardNavigator.h"
 #include "board/CardCellDelegate.h"
 #include "dialogs/DialogMenuController.h"
@@ -318,17 +319,17 @@ protected:
         ProjectItem* folder = item(QStringLiteral("Part One"));
         board->navigator().enterFolder(folder, 0);
         ASSERT_TRUE(waitFor([&] { return board->currentFolderId() == folder->uniqueIdentifier(); }));
-        board->grab().save(QStringLiteral("/tmp/board16-folder-%1.png").arg(suffix));
+        board->grab().save(screenshotPath(QStringLiteral("board16-folder-%1.png").arg(suffix)));
         board->goBack();
         ASSERT_TRUE(waitFor([&] { return board->currentFolderId() == ItemIds::Top; }));
         QMenu* cardMenu = openCardMenu(rowOf(QStringLiteral("Mara")));
         ASSERT_TRUE(waitFor([&] { return cardMenu->isVisible(); }) && hasTheKeys(cardMenu));
-        cardMenu->grab().save(QStringLiteral("/tmp/board16-cardmenu-%1.png").arg(suffix));
+        cardMenu->grab().save(screenshotPath(QStringLiteral("board16-cardmenu-%1.png").arg(suffix)));
         cardMenu->close();
         QMenu* boardMenu = board->contextButton()->menu();
         boardMenu->popup(board->contextButton()->mapToGlobal(QPoint(0, 0)));
         ASSERT_TRUE(waitFor([&] { return boardMenu->isVisible(); }) && hasTheKeys(boardMenu));
-        boardMenu->grab().save(QStringLiteral("/tmp/board16-boardmenu-%1.png").arg(suffix));
+        boardMenu->grab().save(screenshotPath(QStringLiteral("board16-boardmenu-%1.png").arg(suffix)));
         boardMenu->close();
         board->newClicked(nullptr);
         ASSERT_TRUE(waitFor([&] {
@@ -336,13 +337,13 @@ protected:
         }));
         ASSERT_TRUE(hasTheKeys(board->presentedViewController()->window()));
         board->presentedViewController()->window()->grab().save(
-            QStringLiteral("/tmp/board16-chooser-%1.png").arg(suffix));
+            screenshotPath(QStringLiteral("board16-chooser-%1.png").arg(suffix)));
         board->dismiss(false);
         board->newFolderClicked(nullptr);
         ASSERT_TRUE(waitFor([] { return Alert::topmost() != nullptr; }));
-        Alert::topmost()->grab().save(QStringLiteral("/tmp/board16-folderalert-%1.png").arg(suffix));
+        Alert::topmost()->grab().save(screenshotPath(QStringLiteral("board16-folderalert-%1.png").arg(suffix)));
         ASSERT_TRUE(press(Alert::topmost(), 1));
-        board->grab().save(QStringLiteral("/tmp/board16-root-%1.png").arg(suffix));
+        board->grab().save(screenshotPath(QStringLiteral("board16-root-%1.png").arg(suffix)));
     }
 };
 

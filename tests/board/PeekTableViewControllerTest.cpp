@@ -587,8 +587,7 @@ TEST_F(PeekTableViewControllerTest, linkWithoutAListenerOpensAndClosesThePanel)
     EXPECT_FALSE(menu->isMenuPresented());
 }
 
-// The panel beside an editor, whole and filtered, light and dark, in /tmp/peek-panel-*.png and
-// /tmp/peek-filtered-*.png.
+// The panel beside an editor, whole and filtered, light and dark, in peek-panel-*.png and peek-filtered-*.png.
 TEST_F(PeekTableViewControllerTest, screenshotsInBothAppearances)
 {
     StandInEditor editor;

@@ -122,10 +122,10 @@ TEST_F(ProjectActionsTest, gearOnTileOpensTheProjectMenuInsteadOfTheProject)
     EXPECT_TRUE(drawnInRed(action(menu, QStringLiteral("Delete"))->icon()));
     EXPECT_FALSE(action(menu, QStringLiteral("Backup"))->property(BoardMenus::DestructiveProperty).toBool());
     EXPECT_FALSE(drawnInRed(action(menu, QStringLiteral("Backup"))->icon()));
-    if (qEnvironmentVariableIsSet("PLOTVANE_BOARD_SHOT")) {
+    if (keepsScreenshots()) {
         QApplication::processEvents();
-        m_screen->grab().save(QStringLiteral("/tmp/project-list-gear.png"));
-        menu->grab().save(QStringLiteral("/tmp/project-gear-menu.png"));
+        m_screen->grab().save(screenshotPath(QStringLiteral("project-list-gear.png")));
+        menu->grab().save(screenshotPath(QStringLiteral("project-gear-menu.png")));
     }
     // "Delete" reaches its question.
     const QPointer<QMenu> open(menu);

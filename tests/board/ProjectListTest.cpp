@@ -323,8 +323,8 @@ TEST_F(ProjectListTest, emptyStoreShowsTheEmptyStateWhoseButtonCreatesTheFirstPr
     ASSERT_TRUE(screen->isShowingEmptyState());
     EmptyStateButton* button = screen->backgroundView()->button();
     EXPECT_EQ(button->titleText(),
-              QStringLiteral("Click \uFFFC to add a new project\r\n\r\n(If you already have projects in iCloud, "
-                             "they may take a minute or two to appear"));
+              QStringLiteral("Click \uFFFC to add a new project\r\n\r\n(To bring in projects from a backup, click "
+                             "\u22EE at the top and choose Restore)"));
     QTest::mouseClick(button, Qt::LeftButton);
 
     Alert* alert = Alert::topmost();

@@ -10,8 +10,11 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentContainer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +49,17 @@ TEST_F(AppDelegateTest, launchOpensTheStoreAndShowsAWindowOfTheMinimumSize)
     EXPECT_TRUE(QFile::exists(path()));
     ASSERT_NE(delegate.window(), nullptr);
     EXPECT_EQ(delegate.window()->minimumSize(), QSize(1024, 768));
+    // The program's own icon, on the window and on every window the program makes after it.
+    const QImage icon = AppDelegate::applicationIcon().pixmap(64).toImage();
+    ASSERT_EQ(icon.size(), QSize(64, 64)) << "the icon's picture could not be drawn";
+    EXPECT_EQ(delegate.window()->windowIcon().pixmap(64).toImage(), icon);
+    EXPECT_EQ(QApplication::windowIcon().pixmap(64).toImage(), icon);
+    // Ours: the accent colour's ground at its edge, a white card in the middle of its lower half.
+    const QColor ground = icon.pixelColor(6, 32);
+    EXPECT_GT(ground.green(), 150);
+    EXPECT_GT(ground.blue(), 150);
+    EXPECT_LT(ground.red(), 130);
+    EXPECT_EQ(icon.pixelColor(32, 44).rgb(), QColor(Qt::white).rgb());
 }
 
 TEST_F(AppDelegateTest, launchWithNoScreensRegisteredStillShowsAWindow)

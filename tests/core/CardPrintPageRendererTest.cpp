@@ -3,6 +3,7 @@
 
 #include "PdfPrinting.h"
 #include "RequiredTools.h"
+#include "TestScreenshots.h"
 #include "TestWait.h"
 #include "core/Fonts.h"
 #include "core/Helpers.h"
@@ -234,9 +235,9 @@ TEST_F(PdfPrinting, printHtmlPutsTheTitleAndPageNumberOnEveryPage)
         html += QStringLiteral("<p>Paragraph %1 of the card &amp; its story.</p>").arg(i);
     Helpers::printHTML(nullptr, QRect(), nullptr, QStringLiteral("Lighthouse Keeper"), html);
     ASSERT_TRUE(waitFor([this] { return QFile::exists(pdf()); }));
-    if (qEnvironmentVariableIsSet("PLOTVANE_EDITOR_SHOT")) {
-        QFile::remove(QStringLiteral("/tmp/card-print.pdf"));
-        QFile::copy(pdf(), QStringLiteral("/tmp/card-print.pdf"));
+    if (keepsScreenshots()) {
+        QFile::remove(screenshotPath(QStringLiteral("card-print.pdf")));
+        QFile::copy(pdf(), screenshotPath(QStringLiteral("card-print.pdf")));
     }
     const QStringList printed = pages();
     ASSERT_GE(printed.size(), 2);

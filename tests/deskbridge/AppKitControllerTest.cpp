@@ -1,8 +1,11 @@
+#include "core/AppDelegate.h"
 #include "core/AppKitBridge.h"
 #include "core/DeskbridgeLoader.h"
 #include "platform/ToolbarItem.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
@@ -131,8 +134,10 @@ TEST_F(AppKitControllerTest, checkForUpdatesWithoutAFeedSaysUpdatesComeWithTheSy
     EXPECT_TRUE(alert->text().contains(QLatin1String("come with your system's packages"))) << qPrintable(alert->text());
 }
 
-TEST_F(AppKitControllerTest, aboutShowsOnePanelWithTheNameAndVersion)
+TEST_F(AppKitControllerTest, aboutShowsOnePanelWithTheNameVersionAndIcon)
 {
+    // As the program's launch sets it.
+    QApplication::setWindowIcon(AppDelegate::applicationIcon());
     EXPECT_TRUE(AppKitBridge::showAbout(nullptr));
     EXPECT_TRUE(AppKitBridge::showAbout(nullptr));
     int panels = 0;
@@ -143,6 +148,9 @@ TEST_F(AppKitControllerTest, aboutShowsOnePanelWithTheNameAndVersion)
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->text().contains(QCoreApplication::applicationName()));
     EXPECT_TRUE(about->informativeText().startsWith(QLatin1String("Version ")));
+    // The application's own icon.
+    ASSERT_FALSE(about->iconPixmap().isNull());
+    EXPECT_EQ(about->iconPixmap().toImage(), QApplication::windowIcon().pixmap(64, 64).toImage());
 }
 
 TEST_F(AppKitControllerTest, windowNoticeLogsItsUserInfo)

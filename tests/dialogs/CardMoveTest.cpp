@@ -1,8 +1,11 @@
 #include "ItemOperationsFixture.h"
 
+#include "TestWait.h"
 #include "core/CardProps.h"
 #include "dialogs/CardChangeType.h"
 #include "dialogs/CardMove.h"
+#include "dialogs/DialogMenuCellView.h"
+#include "platform/ElidedLabel.h"
 
 #include <QListWidget>
 #include <QTest>
@@ -83,6 +86,46 @@ TEST_F(CardMoveTest, sameNamedFoldersEachReceiveTheirOwnRow)
     EXPECT_EQ(card->parentItemId(), second->uniqueIdentifier());
     EXPECT_TRUE(DbHelpers::getFolderItems(context(), projectId(), first->uniqueIdentifier()).isEmpty());
     EXPECT_EQ(reported, QStringList({card->uniqueIdentifier()}));
+}
+
+TEST_F(CardMoveTest, aLongFolderAndTheSameNameInsideItAreCutWithAnEllipsisAndStandApart)
+{
+    const QString name = QStringLiteral("The Lighthouse Keeper's Winter Journal, Kept By Candle In The Lamp Room");
+    ProjectItem* outer = addFolder(ItemIds::Top, name, 1);
+    ProjectItem* inner = addFolder(outer->uniqueIdentifier(), name, 1);
+    addFolder(inner->uniqueIdentifier(), QStringLiteral("Beat"), 1);
+    ProjectItem* card = addItem(ItemIds::Top, ProjectItemTypes::Story, QStringLiteral("Card"), 2);
+    ASSERT_NO_FATAL_FAILURE(save());
+    makeMove()->moveCard(card, QRect(), {});
+    const QString nested = name + QStringLiteral(" > ") + name;
+    ASSERT_EQ(menuLabels(), QStringList({name, nested, nested + QStringLiteral(" > Beat")}));
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(menuDialog()->items().at(row).depth(), row);
+    QListWidget* table = menuDialog()->tableView();
+    ASSERT_TRUE(waitFor([&] { return table->isVisible() && table->viewport()->width() > 0; }));
+    QStringList shown;
+    QList<int> starts;
+    for (int row = 0; row < 3; ++row) {
+        auto* cell = qobject_cast<DialogMenuCellView*>(table->itemWidget(table->item(row)));
+        ASSERT_NE(cell, nullptr);
+        auto* label = qobject_cast<ElidedLabel*>(cell->itemLabelView());
+        ASSERT_NE(label, nullptr);
+        ASSERT_TRUE(waitFor([&] { return label->width() > 0 && label->width() <= table->viewport()->width(); }));
+        shown << label->shownText();
+        starts << label->mapTo(table->viewport(), QPoint(0, 0)).x();
+        // Cut inside the row, with an ellipsis where it is cut.
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown.last()), label->contentsRect().width());
+        EXPECT_TRUE(shown.last().contains(QChar(0x2026))) << shown.last().toStdString();
+    }
+    // The nested folder stands in under its parent, and shows that it is inside it.
+    EXPECT_EQ(starts.at(1) - starts.at(0), DialogMenuCellView::IndentPerLevel);
+    EXPECT_NE(shown.at(0), shown.at(1));
+    EXPECT_TRUE(shown.at(0).startsWith(QStringLiteral("The Lighthouse"))) << shown.at(0).toStdString();
+    EXPECT_TRUE(shown.at(1).startsWith(QStringLiteral("\u2026 > The Lighthouse"))) << shown.at(1).toStdString();
+    // A short name keeps it whole; the folders above it give way in their middle.
+    EXPECT_EQ(starts.at(2) - starts.at(1), DialogMenuCellView::IndentPerLevel);
+    EXPECT_TRUE(shown.at(2).startsWith(QStringLiteral("The Ligh"))) << shown.at(2).toStdString();
+    EXPECT_TRUE(shown.at(2).endsWith(QStringLiteral("Lamp Room > Beat"))) << shown.at(2).toStdString();
 }
 
 TEST_F(CardMoveTest, moveAppendsLastAndRenumbersTheFolderLeft)

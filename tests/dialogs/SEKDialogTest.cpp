@@ -7,7 +7,9 @@
 #include "dialogs/SEKDialogInput.h"
 #include "dialogs/SEKDialogInputController.h"
 #include "dialogs/SEKDialogMenu.h"
+#include "dialogs/SEKDialogMenuCellView.h"
 #include "dialogs/SEKDialogMenuController.h"
+#include "platform/ElidedLabel.h"
 
 #include "TestWait.h"
 #include <QLabel>
@@ -175,6 +177,31 @@ TEST_F(SEKDialogTest, floatingMenuRunsTheRowActionAfterDismissalAndCloseRunsNoth
     QTest::mouseClick(menu->closeButtonView(), Qt::LeftButton);
     EXPECT_FALSE(FloatingEntry::isCurrentlyDisplaying());
     EXPECT_EQ(log.size(), 1);
+
+    // A folder inside another stands in by its depth; its long path is cut with an ellipsis inside the row and
+    // keeps the folder's own name.
+    DialogMenuItem nested(QString(80, QLatin1Char('W')) + QStringLiteral(" > Scene"), QIcon(), QStringLiteral("2"), {});
+    nested.setDepth(1);
+    SEKDialogMenu().show(QStringLiteral("Move to Folder"), {items.first(), nested});
+    menu = displayed<SEKDialogMenuController>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(waitFor([&] { return menu->geometry() == FloatingEntry::displayedOverlay()->restingGeometry(); }));
+    table = menu->tableView();
+    QList<ElidedLabel*> labels;
+    for (int row = 0; row < 2; ++row) {
+        auto* cell = qobject_cast<SEKDialogMenuCellView*>(table->itemWidget(table->item(row)));
+        ASSERT_NE(cell, nullptr);
+        labels << qobject_cast<ElidedLabel*>(cell->itemLabelView());
+        ASSERT_NE(labels.last(), nullptr);
+    }
+    ASSERT_TRUE(
+        waitFor([&] { return labels.at(1)->width() > 0 && labels.at(1)->width() < table->viewport()->width(); }));
+    EXPECT_EQ(labels.at(1)->mapTo(table, QPoint()).x() - labels.at(0)->mapTo(table, QPoint()).x(),
+              SEKDialogMenuCellView::IndentPerLevel);
+    const QString shown = labels.at(1)->shownText();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)) && shown.endsWith(QStringLiteral(" > Scene"))) << shown.toStdString();
+    EXPECT_EQ(labels.at(0)->shownText(), QStringLiteral("Note"));
+    QTest::mouseClick(menu->closeButtonView(), Qt::LeftButton);
 }
 
 TEST_F(SEKDialogTest, floatingInfoShowsTheTextAndClosesThroughItsButton)

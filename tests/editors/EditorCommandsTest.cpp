@@ -4,8 +4,10 @@
 
 #include "core/PrintHelper.h"
 #include "core/SettingsHelper.h"
+#include "dialogs/DialogMenuController.h"
 #include "editors/CardNotesViewController.h"
 #include "editors/ImageViewController.h"
+#include "export/DocumentExport.h"
 #include "export/KUVDocPickerViewController.h"
 #include "platform/ColorScheme.h"
 #include "platform/Dispatch.h"
@@ -17,9 +19,11 @@
 #include <QCursor>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -79,6 +83,50 @@ std::unique_ptr<QObject> eventCounter(QObject* watched, QEvent::Type type, int& 
     auto counter = std::make_unique<Counter>(type, count);
     watched->installEventFilter(counter.get());
     return counter;
+}
+
+// The keys after a dialog of the editor: its window is the focus window again, the text its focus with the caret
+// and the selection where they were (from anchor to position), and words typed on the keyboard arrive in the text.
+// The caret is then left at the end.
+void expectTheKeysBackInTheText(QWidget* window, PvTextView* text, int anchor, int position, const QString& typed)
+{
+    ASSERT_TRUE(hasTheKeys(window));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == text; })) << "the text is not the focus";
+    EXPECT_EQ(text->textCursor().anchor(), anchor);
+    EXPECT_EQ(text->textCursor().position(), position);
+    ASSERT_NO_FATAL_FAILURE(pressOnTheKeyboard(Qt::Key_End, Qt::ControlModifier));
+    ASSERT_NO_FATAL_FAILURE(typeOnTheKeyboard(typed));
+    EXPECT_TRUE(text->toPlainText().endsWith(typed)) << text->toPlainText().toStdString();
+}
+
+// Opens the menu of a toolbar button as a click does and chooses row with the keyboard inside it.
+void chooseFromToolbarMenu(QToolBar* toolbar, QAction* item, const QString& row)
+{
+    auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(item));
+    QMenu* menu = item->menu();
+    ASSERT_TRUE(button && menu);
+    bool chosen = false;
+    QTimer look;
+    look.setInterval(10);
+    // The press opens the menu and waits in it until it closes, so the row is chosen from inside.
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!menu->isVisible() || QGuiApplication::focusWindow() != menu->windowHandle())
+            return;
+        look.stop();
+        for (QAction* action : menu->actions())
+            if (action->text() == row)
+                menu->setActiveAction(action);
+        chosen = menu->activeAction() && menu->activeAction()->text() == row;
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    look.start();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return chosen && !menu->isVisible(); })) << row.toStdString();
+    // A window system never gives a menu the keyboard, so the window under it keeps it; the offscreen platform
+    // makes the menu its focus window and leaves none once the menu has gone. The window is given back here, as a
+    // window system would have left it; where its keys go inside it is what the caller looks at.
+    if (!QGuiApplication::focusWindow() || QGuiApplication::focusWindow() == menu->windowHandle())
+        button->window()->activateWindow();
 }
 
 class EditorCommandsTest : public EditorFixture {
@@ -587,6 +635,148 @@ TEST_F(EditorCommandsTest, afterASheetClosesTheTextHasTheKeysAndOneClickOpensThe
     EXPECT_TRUE(waitFor([&] { return seenOpen && !lists->isVisible(); }));
 }
 
+// Every dialog the editor opens hands the keys back to the text as it closes, with the caret and the selection
+// where they were; whatever the dialog did to the title, the tag or the notes, the writer types on.
+TEST_F(EditorCommandsTest, everyDialogOfTheEditorGivesTheKeysBackToTheTextWithItsCaretAndSelection)
+{
+    CardNotesViewController::registerInStoryboard();
+    app->window()->show();
+    PvEditViewController* editor = open();
+    PvTextView* text = editor->editor();
+    QWidget* window = app->window();
+    text->activateWindow();
+    ASSERT_TRUE(hasTheKeys(window));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == text; }));
+    // "lamp" selected, from its end back to its start, before each dialog.
+    const auto selectLamp = [&] {
+        QTextCursor cursor(text->document());
+        cursor.setPosition(8);
+        cursor.setPosition(4, QTextCursor::KeepAnchor);
+        text->setTextCursor(cursor);
+    };
+    const auto titleButton = [&] {
+        auto* view = navigation->findChild<QWidget*>(QStringLiteral("editorTitleView"));
+        auto* button = qobject_cast<QPushButton*>(view);
+        return button ? button : (view ? view->findChild<QPushButton*>() : nullptr);
+    };
+    const auto sheetOver = [&]() -> NavigationController* {
+        auto* sheet = qobject_cast<NavigationController*>(ViewController::topmostPresented(rootScreen()));
+        return sheet != navigation ? sheet : nullptr;
+    };
+
+    // The title, clicked at the top of the editor: all of it replaced from the keyboard and confirmed with Return.
+    selectLamp();
+    QPushButton* title = titleButton();
+    ASSERT_NE(title, nullptr);
+    QTest::mouseClick(title, Qt::LeftButton);
+    Alert* alert = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (alert = alertTitled(MacCardRename::CardTitle)) != nullptr; }));
+    ASSERT_TRUE(hasTheKeys(alert));
+    ASSERT_NO_FATAL_FAILURE(pressOnTheKeyboard(Qt::Key_A, Qt::ControlModifier));
+    ASSERT_NO_FATAL_FAILURE(typeOnTheKeyboard(QStringLiteral("Lamp Room")));
+    ASSERT_NO_FATAL_FAILURE(pressOnTheKeyboard(Qt::Key_Return));
+    ASSERT_TRUE(waitFor([&] { return editor->fullTitle() == QStringLiteral("Lamp Room"); }));
+    ASSERT_NO_FATAL_FAILURE(expectTheKeysBackInTheText(window, text, 8, 4, QStringLiteral(" Gulls")));
+    // Clicked again and left with Escape.
+    selectLamp();
+    QTest::mouseClick(titleButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return (alert = alertTitled(MacCardRename::CardTitle)) != nullptr; }));
+    ASSERT_TRUE(hasTheKeys(alert));
+    ASSERT_NO_FATAL_FAILURE(pressOnTheKeyboard(Qt::Key_Escape));
+    ASSERT_NO_FATAL_FAILURE(expectTheKeysBackInTheText(window, text, 8, 4, QStringLiteral(" wheel")));
+
+    // The tag menu, a row chosen with the mouse.
+    selectLamp();
+    ASSERT_NO_FATAL_FAILURE(chooseRow(editor, EditorCommands::TagsRow));
+    NavigationController* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = sheetOver()) != nullptr; }));
+    auto* tags = qobject_cast<DialogMenuController*>(sheet->topViewController());
+    ASSERT_NE(tags, nullptr);
+    ASSERT_TRUE(hasTheKeys(sheet->window()));
+    QListWidget* rowsList = tags->tableView();
+    QTest::mouseClick(rowsList->viewport(), Qt::LeftButton, {}, rowsList->visualItemRect(rowsList->item(4)).center());
+    ASSERT_TRUE(waitFor([&] { return !editor->tag().isEmpty() && !sheetOver(); }));
+    ASSERT_NO_FATAL_FAILURE(expectTheKeysBackInTheText(window, text, 8, 4, QStringLiteral(" over")));
+
+    // The text-size menu, and the list menu with the caret alone.
+    selectLamp();
+    ASSERT_NO_FATAL_FAILURE(chooseFromToolbarMenu(editor->toolbar(), editor->fontButton(), QStringLiteral("Larger")));
+    ASSERT_TRUE(waitFor([&] { return !ProgressHud::isActive() && sizeAt(editor, 0) == 14.0 * 1.5; }));
+    ASSERT_NO_FATAL_FAILURE(expectTheKeysBackInTheText(window, text, 8, 4, QStringLiteral(" the")));
+    ASSERT_NO_FATAL_FAILURE(pressOnTheKeyboard(Qt::Key_Return));
+    ASSERT_NO_FATAL_FAILURE(
+        chooseFromToolbarMenu(editor->toolbar(), editor->listButton(), QStringLiteral("Bulleted List")));
+    ASSERT_TRUE(text->toPlainText().endsWith(QStringLiteral("\n\u2022 ")));
+    const int afterBullet = text->textCursor().position();
+    ASSERT_NO_FATAL_FAILURE(
+        expectTheKeysBackInTheText(window, text, afterBullet, afterBullet, QStringLiteral("harbour")));
+
+    // Card Notes: saved, cancelled unchanged, and changed then discarded.
+    for (const QString& ending : {QStringLiteral("save"), QStringLiteral("cancel"), QStringLiteral("discard")}) {
+        SCOPED_TRACE(ending.toStdString());
+        selectLamp();
+        ASSERT_NO_FATAL_FAILURE(chooseRow(editor, EditorCommands::CardNotesRow));
+        ASSERT_TRUE(waitFor([&] { return (sheet = sheetOver()) != nullptr; }));
+        ASSERT_TRUE(hasTheKeys(sheet->window()));
+        if (ending != QStringLiteral("cancel"))
+            ASSERT_NO_FATAL_FAILURE(typeOnTheKeyboard(QStringLiteral("Tide at six")));
+        auto* button = sheet->findChild<QToolButton*>(
+            ending == QStringLiteral("save") ? QStringLiteral("saveButton") : QStringLiteral("cancelButton"));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (ending == QStringLiteral("discard")) {
+            ASSERT_TRUE(waitFor([&] { return (alert = Alert::topmost()) != nullptr; }));
+            ASSERT_TRUE(press(alert, 0));
+        }
+        ASSERT_TRUE(waitFor([&] { return !sheetOver(); }));
+        ASSERT_NO_FATAL_FAILURE(expectTheKeysBackInTheText(window, text, 8, 4, QStringLiteral(" ") + ending));
+    }
+    EXPECT_EQ(editor->notes(), QStringLiteral("Tide at six"));
+
+    // The export sheet left with its close button, then an export carried through its panel.
+    QTemporaryDir target;
+    DocumentPicker::setChooser([&](QWidget*, const QString&, DocumentPicker::Done done) {
+        done(target.filePath(QStringLiteral("card.txt")));
+    });
+    for (const bool carried : {false, true}) {
+        SCOPED_TRACE(carried);
+        selectLamp();
+        ASSERT_NO_FATAL_FAILURE(chooseRow(editor, EditorCommands::ExportRow));
+        KUVDocPickerViewController* picker = shownPicker(editor);
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(hasTheKeys(picker->window()));
+        if (carried)
+            picker->choose(0, 3);
+        else
+            QTest::mouseClick(picker->window()->findChild<QToolButton*>(QStringLiteral("cancelButton")),
+                              Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !sheetOver() && !ProgressHud::isActive(); }));
+        ASSERT_NO_FATAL_FAILURE(
+            expectTheKeysBackInTheText(window, text, 8, 4, carried ? QStringLiteral(" kept") : QStringLiteral(" no")));
+    }
+    DocumentPicker::setChooser({});
+    EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("card.txt"))));
+
+    // Open in, with a desktop that opens nothing: the alert that says so, and its OK.
+    QString tried;
+    DocumentPicker::setOpener([&](const QString& path) {
+        tried = path;
+        return false;
+    });
+    selectLamp();
+    ASSERT_NO_FATAL_FAILURE(chooseRow(editor, EditorCommands::OpenInRow));
+    KUVDocPickerViewController* picker = shownPicker(editor);
+    ASSERT_NE(picker, nullptr);
+    picker->choose(0, 3);
+    ASSERT_TRUE(waitFor([&] { return (alert = alertTitled(DocumentExport::NotOpenedTitle)) != nullptr; }));
+    DocumentPicker::setOpener({});
+    EXPECT_EQ(alert->message(), DocumentExport::NotOpenedFormat.arg(QDir::toNativeSeparators(tried)));
+    EXPECT_TRUE(QFile::exists(tried));
+    QFile::remove(tried);
+    ASSERT_TRUE(press(alert, 0));
+    ASSERT_NO_FATAL_FAILURE(expectTheKeysBackInTheText(window, text, 8, 4, QStringLiteral(" dusk")));
+}
+
 // The notes are the editor's to store: saved in their sheet they are a change of the card that its Save writes.
 TEST_F(EditorCommandsTest, notesSavedInTheirSheetAreAChangeOfTheCardThatItsSaveStores)
 {
@@ -865,6 +1055,7 @@ TEST_F(EditorCommandsTest, copyImageRowPutsThePictureOnTheClipboardAndLetsItGo)
 TEST_F(EditorCommandsTest, doubleClickOnAPictureOpensTheViewerInTheEditorsColours)
 {
     seedPicture();
+    app->window()->show();
     PvEditViewController* editor = open();
     doubleClick(editor, pictureCentre(editor));
     ImageViewController* viewer = nullptr;
@@ -894,6 +1085,16 @@ TEST_F(EditorCommandsTest, doubleClickOnAPictureOpensTheViewerInTheEditorsColour
     EXPECT_EQ(viewer->tintColor(), editorBar.color(QPalette::ButtonText));
     EXPECT_EQ(viewer->navigationController()->navigationBar()->palette().color(QPalette::Window),
               editorBar.color(QPalette::Window));
+
+    // Done gives the keys back to the text, the caret where the double click left it.
+    ASSERT_TRUE(hasTheKeys(viewer->window()));
+    const int caret = editor->editor()->textCursor().position();
+    auto* done = viewer->window()->findChild<QToolButton*>(QStringLiteral("doneButton"));
+    ASSERT_NE(done, nullptr);
+    QTest::mouseClick(done, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return presentedViewer() == nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(
+        expectTheKeysBackInTheText(app->window(), editor->editor(), caret, caret, QStringLiteral(" harbour")));
 }
 
 TEST_F(EditorCommandsTest, aClickAfterADoubleClickWhoseReleaseWentToTheViewerStillOffersTheImageMenu)

@@ -336,7 +336,7 @@ TEST_F(EditorPeekTest, secondaryCardACrashLeftOpenComesBackOverThePrimaryEditorO
     AutoSaveController::deleteAutoSaveWithProjectId(ProjectId, true);
 }
 
-// Writes /tmp/editor-peek-light.png and /tmp/editor-peek-dark.png: the panel slid in beside the full editor.
+// Writes editor-peek-light.png and editor-peek-dark.png: the panel slid in beside the full editor.
 TEST_F(EditorPeekTest, screenshotsOfThePanelBesideTheFullEditor)
 {
     DbHelpers::getItem(context(), QStringLiteral("CARD-2"))

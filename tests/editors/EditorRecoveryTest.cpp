@@ -330,6 +330,10 @@ TEST_F(EditorRecoveryTest, anotherProcessUpdatingTheCardRaisesTheUpdatedAlert)
     ASSERT_TRUE(waitFor([this] { return alertTitled(EditorPrompts::UpdatedAlertTitle) != nullptr; }));
     Alert* alert = alertTitled(EditorPrompts::UpdatedAlertTitle);
     EXPECT_EQ(alert->message(), EditorPrompts::UpdatedAlertFormat.arg(EditorPrompts::UpdatedAlertCopyOffer));
+    // Another window of the program changed it: there is no cloud for the alert to name.
+    EXPECT_TRUE(alert->message().startsWith(
+        QStringLiteral("The card you're editing has been changed in another Plotvane window.\r\n\r\n")));
+    EXPECT_FALSE(alert->message().contains(QStringLiteral("iCloud")));
     EXPECT_EQ(alert->actionTitles(), (QStringList{EditorPrompts::IgnoreChangesTitle, EditorPrompts::LoadCardTitle}));
     ASSERT_TRUE(press(alert, 0));
     EXPECT_TRUE(editor->editor()->toPlainText().endsWith(QStringLiteral(" mine")));

@@ -8,7 +8,7 @@
 
 namespace {
 
-// Writes /tmp/editor-light.png and /tmp/editor-dark.png of the full editor on a real card, for a person to look
+// Writes editor-light.png and editor-dark.png of the full editor on a real card, for a person to look
 // at; ctest leaves it out (see the README for running screenshot makers).
 class EditorScreenshotTest : public EditorFixture {
 protected:
@@ -51,16 +51,16 @@ TEST_F(EditorScreenshotTest, screenshotsInBothAppearances)
     PvEditViewController* editor = open();
     type(editor, QStringLiteral(" More words."));
     runEventsFor(100);
-    app->window()->grab().save(QStringLiteral("/tmp/editor-light.png"));
+    app->window()->grab().save(screenshotPath(QStringLiteral("editor-light.png")));
     const QPalette light = QApplication::palette();
     QApplication::setPalette(darkPalette(light));
     runEventsFor(100);
-    app->window()->grab().save(QStringLiteral("/tmp/editor-dark.png"));
+    app->window()->grab().save(screenshotPath(QStringLiteral("editor-dark.png")));
     QApplication::setPalette(light);
 }
 
-// /tmp/editor-fresh-*.png: a card opened in either appearance, with nothing to save, undo or redo, tagged
-// Question; and /tmp/editor-tags-*.png: its tag menu.
+// editor-fresh-*.png: a card opened in either appearance, with nothing to save, undo or redo, tagged
+// Question; and editor-tags-*.png: its tag menu.
 TEST_F(EditorScreenshotTest, screenshotsOfAFreshCardAndItsTagMenuInBothAppearances)
 {
     DbHelpers::getItem(context(), CardId)->setTag(QStringLiteral("question"));
@@ -71,10 +71,10 @@ TEST_F(EditorScreenshotTest, screenshotsOfAFreshCardAndItsTagMenuInBothAppearanc
         QApplication::setPalette(appearance == QStringLiteral("dark") ? darkPalette(light) : light);
         PvEditViewController* editor = open();
         runEventsFor(100);
-        grabAsSeen(app->window()).save(QStringLiteral("/tmp/editor-fresh-%1.png").arg(appearance));
+        grabAsSeen(app->window()).save(screenshotPath(QStringLiteral("editor-fresh-%1.png").arg(appearance)));
         editor->commands().showTagMenu();
         runEventsFor(100);
-        grabAsSeen(app->window()).save(QStringLiteral("/tmp/editor-tags-%1.png").arg(appearance));
+        grabAsSeen(app->window()).save(screenshotPath(QStringLiteral("editor-tags-%1.png").arg(appearance)));
         rootScreen()->dismiss(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

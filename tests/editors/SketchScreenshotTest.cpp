@@ -8,7 +8,7 @@
 
 namespace {
 
-// Writes /tmp/sketch-full-{light,dark}.png and /tmp/sketch-popup-{light,dark}.png of the sketch editors with a
+// Writes sketch-full-{light,dark}.png and sketch-popup-{light,dark}.png of the sketch editors with a
 // drawing made by pen events, for a person to look at; ctest leaves it out (see the README for running screenshot
 // makers).
 class SketchScreenshotTest : public SketchFixture {

@@ -50,3 +50,37 @@ TEST_F(PdfPrinting, aCardPrintsItsUnsavedTextInBlackAtPrintSize)
     EXPECT_TRUE(listed.contains(QStringLiteral("NimbusSans-Regular"))) << listed.toStdString();
     EXPECT_TRUE(listed.contains(QStringLiteral("NimbusSans-BoldItalic"))) << listed.toStdString();
 }
+
+// A long card whose paragraphs run across page breaks: each line is in the file once, on its own page, so that
+// the PDF holds exactly the card's words, in order (a search or a copy finds no line twice).
+TEST_F(PdfPrinting, aParagraphRunningOntoTheNextPageLeavesItsLastLineOnTheFirstPageOnly)
+{
+    PvTextView view;
+    QTextCursor cursor(view.document());
+    QStringList written;
+    for (int paragraph = 1; paragraph <= 12; ++paragraph) {
+        if (paragraph > 1)
+            cursor.insertBlock();
+        QStringList words;
+        for (int word = 1; word <= 240; ++word)
+            words << QStringLiteral("p%1w%2").arg(paragraph).arg(word);
+        cursor.insertText(words.join(QLatin1Char(' ')), SampleDocument::plain(14.0 * view.fontSize()));
+        written << words;
+    }
+    REQUIRE_TOOL("pdftotext");
+    bool done = false;
+    CardPrinting::printCard(&view, QStringLiteral("Keeper"), nullptr, [&](bool completed) { done = completed; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    const QStringList printed = pages();
+    ASSERT_GE(printed.size(), 4) << "the paragraphs run over several pages";
+    const QStringList read = QString::fromStdString(ExternalTools::words(printed.join(QLatin1Char(' '))))
+                                 .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    EXPECT_EQ(read.size(), written.size());
+    // Where they part, a few words either side.
+    qsizetype same = 0;
+    while (same < read.size() && same < written.size() && read.at(same) == written.at(same))
+        ++same;
+    EXPECT_EQ(same, written.size()) << "read: " << read.mid(std::max<qsizetype>(0, same - 3), 8).join(' ').toStdString()
+                                    << "; written: "
+                                    << written.mid(std::max<qsizetype>(0, same - 3), 8).join(' ').toStdString();
+}

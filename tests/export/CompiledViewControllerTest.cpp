@@ -1,6 +1,7 @@
 #include "export/CompiledViewController.h"
 
 #include "SampleDocument.h"
+#include "TestKeyboard.h"
 #include "TestScreenshots.h"
 #include "TestWait.h"
 #include "core/DbHelpersFixture.h"
@@ -26,7 +27,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListView>
+#include <QMainWindow>
 #include <QMutex>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -394,6 +397,14 @@ TEST_F(CompiledViewControllerTest, theToolbarShowsExportOpenInAndTextSizeInThatO
 // The export panel may answer after the screen that asked has closed: the answer touches nothing of it.
 TEST_F(CompiledViewControllerTest, anExportPanelAnsweringAfterTheScreenClosedStillReportsAndTouchesNothingGone)
 {
+    // The program's window, with the keys in its text.
+    QMainWindow main;
+    auto* field = new QLineEdit;
+    main.setCentralWidget(field);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(hasTheKeys(&main));
+    field->setFocus();
     DocumentPicker::Done answer;
     DocumentPicker::setChooser([&](QWidget*, const QString&, DocumentPicker::Done done) { answer = std::move(done); });
     m_controller->exportManuscript(2);
@@ -405,10 +416,17 @@ TEST_F(CompiledViewControllerTest, anExportPanelAnsweringAfterTheScreenClosedSti
     // A place that cannot be written: the copy fails and the error has no screen left to stand over.
     answer(chosen.filePath(QStringLiteral("missing/Manuscript.rtfd")));
     ASSERT_TRUE(waitFor([] { return Alert::topmost() != nullptr; }));
-    EXPECT_EQ(Alert::topmost()->title(), DocumentExport::ErrorTitle);
+    Alert* error = Alert::topmost();
+    EXPECT_EQ(error->title(), DocumentExport::ErrorTitle);
     const QString exports =
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("Exports"));
     EXPECT_TRUE(QDir(exports).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    // It stands over the program's window as every alert stands over its own, and its OK gives the keys back there.
+    EXPECT_EQ(error->parentWidget(), &main);
+    EXPECT_EQ(error->windowModality(), Qt::WindowModal);
+    ASSERT_TRUE(press(error, 0));
+    ASSERT_TRUE(hasTheKeys(&main));
+    EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
 TEST_F(CompiledViewControllerTest, cancellingThePickerReportsNothing)

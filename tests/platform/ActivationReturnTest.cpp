@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -116,6 +117,86 @@ TEST_F(ActivationReturnTest, aSheetClosedLaterStillPassesTheKeysItWasGivenButNev
     ASSERT_EQ(QApplication::activeWindow(), nullptr);
     root->dismiss(true);
     expectTheKeysInTheWindow();
+}
+
+TEST_F(ActivationReturnTest, theKeysGoBackToTheFieldThatHadThemWithItsSelectionWhateverTheSheetDidToTheWindow)
+{
+    text->setText(QStringLiteral("harbour lights"));
+    text->setSelection(8, 6);
+    // A field first in the window's Tab order that never has the keys: where a window left to itself would put them.
+    auto* first = new QLineEdit(root);
+    root->layout()->addWidget(first);
+    QWidget::setTabOrder(first, text);
+    auto* other = new QLineEdit(root);
+    root->layout()->addWidget(other);
+    const auto keysBackIn = [&](QLineEdit* field) {
+        root->dismiss(true);
+        ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+        EXPECT_EQ(QApplication::focusWidget(), field);
+    };
+    presentSheet();
+    // While the sheet is up, something of the window takes its focus for itself.
+    other->setFocus();
+    ASSERT_NO_FATAL_FAILURE(keysBackIn(text));
+    EXPECT_EQ(text->selectedText(), QStringLiteral("lights"));
+
+    // The window's focus given while another window has the keys: it is what the sheet over it gives back, not
+    // the field that had the keys last before.
+    other->setFocus();
+    ASSERT_TRUE(waitFor([&] { return other->hasFocus(); }));
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &elsewhere; }));
+    text->setFocus();
+    presentSheet();
+    elsewhere.hide();
+    ASSERT_NO_FATAL_FAILURE(keysBackIn(text));
+
+    // The field that had the keys can no longer take them (disabled, hidden, gone) by the time the sheet closes:
+    // the one that had them before it takes them, where they were.
+    for (const char* fate : {"disabled", "hidden", "gone"}) {
+        SCOPED_TRACE(fate);
+        other->setFocus();
+        ASSERT_TRUE(waitFor([&] { return other->hasFocus(); }));
+        text->setFocus();
+        ASSERT_TRUE(waitFor([&] { return text->hasFocus(); }));
+        presentSheet();
+        if (fate == std::string("disabled"))
+            text->setEnabled(false);
+        else if (fate == std::string("hidden"))
+            text->hide();
+        else {
+            delete text;
+            text = nullptr;
+        }
+        ASSERT_NO_FATAL_FAILURE(keysBackIn(other));
+        if (text) {
+            text->setEnabled(true);
+            text->show();
+        }
+    }
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("gull"));
+    EXPECT_EQ(other->text(), QStringLiteral("gull"));
+
+    // Nothing of the window can take them: it is active again all the same.
+    presentSheet();
+    other->setEnabled(false);
+    first->setEnabled(false);
+    root->dismiss(true);
+    EXPECT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+}
+
+TEST(ActivationReturnAlone, aWindowOfItsOwnHasNothingUnderItToRememberOrHandOn)
+{
+    QLineEdit lone;
+    ActivationReturn::beforeShowing(&lone);
+    lone.show();
+    lone.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &lone; }));
+    ActivationReturn::beforeClosing(&lone);
+    lone.hide();
+    EXPECT_FALSE(lone.isVisible());
 }
 
 TEST_F(ActivationReturnTest, aSheetClosingWhileAnotherWindowHasTheKeysLeavesThemThere)

@@ -1,5 +1,6 @@
 #include "platform/DocumentPicker.h"
 
+#include "TestScreenshots.h"
 #include "TestWait.h"
 
 #include <QApplication>
@@ -39,8 +40,8 @@ TEST(DocumentPickerTest, theSavePanelSuggestsTheNameAndAnswersOnceWithTheChoice)
     const QLineEdit* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(name, nullptr) << "the panel shows no file name field";
     EXPECT_EQ(name->text(), QStringLiteral("Manuscript.docx"));
-    if (qEnvironmentVariableIsSet("PLOTVANE_EDITOR_SHOT"))
-        panel->grab().save(QStringLiteral("/tmp/document-picker.png"));
+    if (keepsScreenshots())
+        panel->grab().save(screenshotPath(QStringLiteral("document-picker.png")));
     panel->reject();
     ASSERT_TRUE(waitFor([&] { return answers > 0; }));
     runEventsFor(50);

@@ -1,5 +1,6 @@
 #include "platform/ink/InkCanvas.h"
 #include "InkTestDrawings.h"
+#include "TestScreenshots.h"
 #include "TestWait.h"
 #include "platform/ink/InkRenderer.h"
 #include "platform/ink/InkTileCache.h"
@@ -575,7 +576,7 @@ TEST(InkCanvasShot, screenshotsInBothAppearances)
         EXPECT_TRUE(sendTablet(canvas, pen.get(), QEvent::TabletRelease, {x + 16, 245}, 0.05));
     }
     runEventsFor(50);
-    window.grab().save(QStringLiteral("/tmp/ink-canvas-light.png"));
+    window.grab().save(screenshotPath(QStringLiteral("ink-canvas-light.png")));
     // The application's palette, so that the symbol icons switch to their light twins as well.
     const QPalette light = QApplication::palette();
     QPalette dark = light;
@@ -587,10 +588,10 @@ TEST(InkCanvasShot, screenshotsInBothAppearances)
     QApplication::setPalette(dark);
     canvas->setDark(true);
     runEventsFor(50);
-    window.grab().save(QStringLiteral("/tmp/ink-canvas-dark.png"));
+    window.grab().save(screenshotPath(QStringLiteral("ink-canvas-dark.png")));
     QApplication::setPalette(light);
     InkRenderer::image(canvas->drawing(), canvas->drawing().bounds(), 0.25, {})
-        .save(QStringLiteral("/tmp/ink-summary.png"));
+        .save(screenshotPath(QStringLiteral("ink-summary.png")));
 }
 
 TEST(InkCanvasPen, pressAfterALostReleaseKeepsTheFirstStrokeAndStartsAnother)

@@ -1,5 +1,6 @@
 #include "platform/SymbolIcons.h"
 #include "RequiredTools.h"
+#include "platform/CircledArrowIconEngine.h"
 #include "platform/ColorScheme.h"
 #include "platform/TintedIconEngine.h"
 
@@ -30,6 +31,8 @@ TEST(SymbolIconsTest, weDrawExactlyOurOwnGlyphsAndTheBreezeThemeHasEveryOtherNam
     QStringList expectedDrawn = {QStringLiteral("questionmark.diamond.fill"),
                                  QStringLiteral("checkmark.seal.fill"),
                                  QStringLiteral("plus.circle"),
+                                 QStringLiteral("arrow.up.right.circle"),
+                                 QStringLiteral("arrow.down.right.circle"),
                                  QStringLiteral("exclamationmark.triangle"),
                                  QStringLiteral("textformat.size"),
                                  QStringLiteral("chevron.up"),
@@ -282,6 +285,30 @@ TEST(SymbolIconsTest, tallAndCompactChevronsDifferAndPointTheirWay)
         }
     }
     expectSchemesInkAt(QStringLiteral("chevron.compact.up"), 0.5, 0.42);
+}
+
+TEST(SymbolIconsTest, trendsAreRingsWithAnArrowRisingOrFallingToTheRightNotBareChevrons)
+{
+    const QImage rise = glyph(CircledArrowIconEngine::RisingSymbolName, 64);
+    const QImage fall = glyph(CircledArrowIconEngine::FallingSymbolName, 64);
+    for (const QImage* trend : {&rise, &fall}) {
+        // A whole ring.
+        for (int degrees = 0; degrees < 360; degrees += 10) {
+            const double angle = qDegreesToRadians(double(degrees));
+            const double ring = DrawnSymbolIconEngine::GlyphShare * CircledArrowIconEngine::RingShare / 2;
+            EXPECT_TRUE(coveredAt(*trend, 0.5 + ring * std::sin(angle), 0.5 - ring * std::cos(angle))) << degrees;
+        }
+        // Between the ring and the arrow, above, below and to either side, nothing.
+        expectMarkCutOut(*trend, {{0.5, 0.2}, {0.5, 0.8}, {0.2, 0.5}, {0.8, 0.5}}, {});
+    }
+    // A rise runs from the lower left through the centre to a head at the upper right, whose arms go back left
+    // and down; the other corners stay clear. A fall is its mirror.
+    expectMarkCutOut(rise, {}, {{0.34, 0.66}, {0.5, 0.5}, {0.67, 0.33}, {0.56, 0.32}, {0.68, 0.44}});
+    expectMarkCutOut(rise, {{0.3, 0.3}, {0.7, 0.7}}, {});
+    expectMarkCutOut(fall, {}, {{0.34, 0.34}, {0.5, 0.5}, {0.67, 0.67}, {0.56, 0.68}, {0.68, 0.56}});
+    expectMarkCutOut(fall, {{0.3, 0.7}, {0.7, 0.3}}, {});
+    expectSchemesInkAt(CircledArrowIconEngine::RisingSymbolName,
+                       0.5 - DrawnSymbolIconEngine::GlyphShare * CircledArrowIconEngine::RingShare / 2, 0.5);
 }
 
 TEST(SymbolIconsTest, warningIsATrianglesOutlineWithAnExclamationMarkInside)

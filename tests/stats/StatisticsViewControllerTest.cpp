@@ -4,9 +4,11 @@
 #include "TestInk.h"
 #include "TestScreenshots.h"
 #include "TestWait.h"
+#include "core/HexColor.h"
 #include "core/Project.h"
 #include "core/ProjectSetting.h"
 #include "platform/Alert.h"
+#include "platform/CircledArrowIconEngine.h"
 #include "platform/GaugeView.h"
 #include "platform/NavigationController.h"
 #include "platform/ProgressHud.h"
@@ -597,7 +599,21 @@ TEST_F(StatisticsViewControllerTest, aWeekOfMoreWritingThanBeforeShowsRisingArro
         auto* arrow = sheet->findChild<QLabel*>(QString::fromLatin1(name));
         ASSERT_NE(arrow, nullptr);
         EXPECT_EQ(arrow->property("trend").toInt(), 1);
-        EXPECT_FALSE(arrow->pixmap().isNull());
+        ASSERT_FALSE(arrow->pixmap().isNull());
+        // A circled arrow in the screen's green, not a bare chevron in the theme's grey: ink at the ring's left
+        // edge half way down, where a chevron has none, and every fully inked pixel green.
+        const QImage drawn = arrow->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        const double ringLeft = 0.5 - DrawnSymbolIconEngine::GlyphShare * CircledArrowIconEngine::RingShare / 2;
+        EXPECT_GE(qAlpha(drawn.pixel(int(drawn.width() * ringLeft), drawn.height() / 2)), 128);
+        const QColor green = HexColor::colorWithHexString(StatisticsViewController::GreenColorHex);
+        int inked = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (qAlpha(drawn.pixel(x, y)) == 255) {
+                    ++inked;
+                    EXPECT_EQ(drawn.pixelColor(x, y).rgb(), green.rgb()) << x << "," << y;
+                }
+        EXPECT_GT(inked, 10);
     }
 }
 

@@ -1,5 +1,6 @@
 // Renders the statistics, achievement and settings screens of a seeded project in the light and the dark scheme
-// into /tmp PNGs, for a person to look at: stats_screenshots [folder]. Not a test; nothing here can fail.
+// into PNGs under the build folder's screenshots/, for a person to look at: stats_screenshots. Not a test; nothing
+// here can fail.
 #include "StatsSeed.h"
 #include "TestScreenshots.h"
 #include "TestStore.h"
@@ -19,6 +20,8 @@
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Running the tool is asking for its pictures.
+    qputenv("PLOTVANE_SCREENSHOTS", "1");
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
@@ -57,7 +60,7 @@ int main(int argc, char** argv)
     AchievementViewController* achievement = AchievementViewController::present(statsSheet, *earned, seed.title, false);
     QApplication::processEvents();
     grabInBothAppearances(achievement->window(), QStringLiteral("stats-achievement"));
-    achievement->shareImage().save(QStringLiteral("/tmp/stats-achievement-share.png"));
+    achievement->shareImage().save(screenshotPath(QStringLiteral("stats-achievement-share.png")));
     root.dismiss(false);
 
     SettingsViewController* settings = SettingsViewController::present(&root, store.context(), seed.projectId);
