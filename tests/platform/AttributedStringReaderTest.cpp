@@ -1,6 +1,8 @@
 // Card bodies whose attachments the reader places after the text has gone in: pictures read side by side, one
 // run holding several attachment characters, pictures that cannot be read, and the document left ready to edit.
+#include "platform/archive/AttributedStringReader.h"
 #include "TestImages.h"
+#include "platform/PictureBudget.h"
 #include "platform/archive/AttributedStringArchive.h"
 #include "platform/archive/AttributedStringRuns.h"
 #include "platform/archive/KeyedArchiver.h"
@@ -94,18 +96,25 @@ QByteArray onePixelGif()
 }
 
 // runs: (length, dictionary index) pairs over text.
-std::unique_ptr<QTextDocument> decode(const QString& text, const QList<ArchiveRef>& dictionaries,
-                                      const QList<std::pair<int, int>>& runs)
+ArchiveRef attributedString(const QString& text, const QList<ArchiveRef>& dictionaries,
+                            const QList<std::pair<int, int>>& runs)
 {
     AttributedStringRuns info;
     for (const auto& [length, index] : runs)
         info.append(length, index, false);
-    const ArchiveRef root = ArchiveObject::instance(
+    return ArchiveObject::instance(
         QStringLiteral("NSMutableAttributedString"),
         {{QStringLiteral("NSString"), ArchiveObject::string(text)},
          {QStringLiteral("NSAttributes"), ArchiveObject::array(dictionaries)},
-         {QStringLiteral("NSAttributeInfo"), ArchiveObject::data(info.encoded(), QStringLiteral("NSData"))}});
-    return AttributedStringArchive::decode(KeyedArchiver::archive(root), AttributedStringArchive::cardBodyClasses());
+         {QStringLiteral("NSAttributeInfo"), ArchiveObject::data(info.encoded(), QStringLiteral("NSData"))}},
+        {QStringLiteral("NSMutableAttributedString"), QStringLiteral("NSAttributedString"), QStringLiteral("NSObject")});
+}
+
+std::unique_ptr<QTextDocument> decode(const QString& text, const QList<ArchiveRef>& dictionaries,
+                                      const QList<std::pair<int, int>>& runs)
+{
+    return AttributedStringArchive::decode(KeyedArchiver::archive(attributedString(text, dictionaries, runs)),
+                                           AttributedStringArchive::cardBodyClasses());
 }
 
 QTextFragment fragmentAt(const QTextDocument& document, int position)
@@ -250,3 +259,51 @@ TEST(AttributedStringReaderTest, picturesInFileWrappersKeepTheirOwnFileType)
     EXPECT_EQ(fragmentAt(*document, 4).charFormat().stringProperty(TextAttachment::FileType),
               QStringLiteral("com.compuserve.gif"));
 }
+
+namespace {
+
+// A card's pictures share one budget: at it, every picture keeps its size; past it, the largest are scaled down
+// in place, aspect kept and marked, and a card stored again stores them as they are shown.
+TEST(AttributedStringReaderTest, picturesPastTheCardsBudgetAreScaledInPlaceAndStoredAsShown)
+{
+    const QString text = Fffc + QStringLiteral("a") + Fffc + QStringLiteral("b") + Fffc;
+    const ArchiveRef root = attributedString(text,
+                                             {attachmentRun(12, pngOf(40, 20)), textRun(12),
+                                              fileAttachmentRun(pngOf(200, 100)), attachmentRun(12, pngOf(200, 100))},
+                                             {{1, 0}, {1, 1}, {1, 2}, {1, 1}, {1, 3}});
+    const qint64 exact = (800 + 20000 + 20000) * PictureBudget::BytesPerPixel;
+    const auto within = AttributedStringReader::read(*root, exact);
+    ASSERT_TRUE(within);
+    for (const auto& [position, size] : {std::pair(0, QSize(40, 20)), {2, QSize(200, 100)}, {4, QSize(200, 100)}}) {
+        EXPECT_EQ(pictureSizeAt(*within, position), size);
+        EXPECT_TRUE(fragmentAt(*within, position).charFormat().hasProperty(TextAttachment::FileContents));
+    }
+
+    const auto over = AttributedStringReader::read(*root, exact - 400 * PictureBudget::BytesPerPixel);
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->toPlainText(), text);
+    EXPECT_EQ(pictureSizeAt(*over, 0), QSize(40, 20));
+    for (const int position : {2, 4}) {
+        const QSize size = pictureSizeAt(*over, position);
+        EXPECT_LT(size.width(), 200);
+        EXPECT_NEAR(size.width(), 2 * size.height(), 1);
+        const QTextCharFormat format = fragmentAt(*over, position).charFormat();
+        EXPECT_FALSE(format.hasProperty(TextAttachment::FileContents));
+        const QImage shown =
+            over->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name())).value<QImage>();
+        EXPECT_EQ(PictureBudget::scaledFrom(shown), QSize(200, 100));
+    }
+
+    // Stored again, the card holds the pictures as shown, under their own classes.
+    const auto again = AttributedStringArchive::decode(AttributedStringArchive::encode(*over),
+                                                       AttributedStringArchive::cardBodyClasses());
+    ASSERT_TRUE(again);
+    for (const int position : {0, 2, 4})
+        EXPECT_EQ(pictureSizeAt(*again, position), pictureSizeAt(*over, position));
+    EXPECT_EQ(fragmentAt(*again, 2).charFormat().stringProperty(TextAttachment::ClassName),
+              QLatin1String(TextAttachment::PlainClass));
+    EXPECT_EQ(fragmentAt(*again, 4).charFormat().stringProperty(TextAttachment::ClassName),
+              QLatin1String(TextAttachment::ImageClass));
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "platform/archive/AttachmentCoder.h"
 
+#include "platform/PictureReader.h"
 #include "platform/archive/EncodedImageCache.h"
 
 #include "platform/text/TextAttachment.h"
@@ -85,11 +86,17 @@ ArchiveRef encodeImage(const QTextImageFormat& format, const QTextDocument& docu
     return ArchiveObject::instance(QString::fromLatin1(TextAttachment::ImageClass), {{ImageKey, image}});
 }
 
-ArchiveRef encodeFileAttachment(const QTextCharFormat& format, const QString& className)
+ArchiveRef encodeFileAttachment(const QTextCharFormat& format, const QString& className,
+                                const QTextDocument* document = nullptr)
 {
     ArchiveObject::Fields fields;
-    const QByteArray contents = format.property(TextAttachment::FileContents).toByteArray();
-    const QString type = format.property(TextAttachment::FileType).toString();
+    QByteArray contents = format.property(TextAttachment::FileContents).toByteArray();
+    QString type = format.property(TextAttachment::FileType).toString();
+    // A picture shown smaller than it came keeps no contents of its own: it is stored as it is shown.
+    if (contents.isEmpty() && document && format.isImageFormat()) {
+        contents = pngBytes(resourceImage(*document, format.toImageFormat().name()));
+        type = contents.isEmpty() ? QString() : PngType;
+    }
     if (!contents.isEmpty()) {
         fields.insert(WrapperKey, ArchiveObject::instance(
                                       QStringLiteral("NSFileWrapper"),
@@ -109,11 +116,17 @@ std::optional<QTextCharFormat> imageFormat(const QByteArray& bytes, const QStrin
         return std::nullopt;
     }
     const QString name = QStringLiteral("attachment-image-%1").arg(index);
-    EncodedImageCache::remember(image, bytes);
     document.addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat format;
     format.setName(name);
     format.setProperty(TextAttachment::ClassName, className);
+    // A picture the card's budget scaled down is from now on the picture it shows: encoded again when stored,
+    // never paired with the larger bytes it came from.
+    if (image.size() != PictureReader::size(bytes)) {
+        format.setProperty(TextAttachment::FileType, PngType);
+        return format;
+    }
+    EncodedImageCache::remember(image, bytes);
     format.setProperty(TextAttachment::FileContents, bytes);
     format.setProperty(TextAttachment::FileType, typeOfImage(bytes));
     return format;
@@ -128,7 +141,7 @@ ArchiveRef AttachmentCoder::encode(const QTextCharFormat& format, const QTextDoc
         if (className.isEmpty() || className == QLatin1String(TextAttachment::ImageClass)) {
             return encodeImage(format.toImageFormat(), document);
         }
-        return encodeFileAttachment(format, className);
+        return encodeFileAttachment(format, className, &document);
     }
     if (format.objectType() != TextAttachment::ObjectType) {
         return nullptr;
