@@ -21,6 +21,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
@@ -37,7 +38,7 @@ namespace {
 const QString ProjectId = QStringLiteral("PICTURES");
 constexpr int BoardCards = 100;
 // Five columns of large cards, twenty rows: the whole folder shows at once.
-const QSize BoardWindow(1640, 4700);
+const QSize BoardWindow(1720, 4900);
 constexpr int HugeSide = 5600;
 constexpr int RtfPictures = 300;
 constexpr int RtfPictureSide = 2000;
@@ -93,24 +94,33 @@ bool everyCellShowsItsPicture(const PvCardViewController& board, const QImage& s
 {
     QListView* grid = board.collectionView();
     const CardListModel* model = board.model();
-    if (model->rowCount() != BoardCards || model->picturesPending() != 0)
+    if (model->rowCount() != BoardCards || model->picturesPending() != 0) {
+        qWarning() << "rows" << model->rowCount() << model->picturesPending();
         return false;
+    }
     const CardCellDelegate delegate;
     for (int row = 0; row < BoardCards; ++row) {
         const QModelIndex index = model->index(row, 0);
         const QImage picture = index.data(CardListModel::SummaryImageRole).value<QImage>();
         const QRect cell = grid->visualRect(index);
-        if (picture.isNull() || !cell.isValid())
+        if (picture.isNull() || !cell.isValid()) {
+            qWarning() << "row" << row << picture.isNull() << cell;
             return false;
+        }
         const QRect box = delegate.summaryRect(cell).translated(grid->viewport()->mapTo(&board, QPoint()));
-        if (!screen.rect().contains(box))
+        if (!screen.rect().contains(box)) {
+            qWarning() << "box" << row << box << screen.rect();
             return false;
+        }
         int ink = 0;
         for (int y = box.top(); y <= box.bottom(); ++y)
             for (int x = box.left(); x <= box.right(); ++x)
                 ink += QColor(screen.pixel(x, y)).hsvSaturation() > 60 ? 1 : 0;
-        if (ink < 20)
+        if (ink < 20) {
+            qWarning() << "ink" << row << ink << box;
+            screen.save("/tmp/pictures-bench.png");
             return false;
+        }
     }
     return true;
 }
@@ -150,14 +160,14 @@ void BM_BoardSummaryPictures100(benchmark::State& state)
 {
     showBoard(state, true);
 }
-BENCHMARK(BM_BoardSummaryPictures100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BoardSummaryPictures100)->Unit(benchmark::kMillisecond);
 
 // The same folder without summary pictures: what the board costs of itself.
 void BM_BoardSummaryPictures100Baseline(benchmark::State& state)
 {
     showBoard(state, false);
 }
-BENCHMARK(BM_BoardSummaryPictures100Baseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BoardSummaryPictures100Baseline)->Unit(benchmark::kMillisecond);
 
 // An RTF of 300 pictures of 2,000 x 2,000, each of one colour, as a word processor writes them: hexadecimal in
 // lines of 128 characters.
@@ -227,6 +237,6 @@ void BM_ImportRtf300Pictures(benchmark::State& state)
     }
     state.counters["peak_growth_MB"] = peakMegabytes() - before;
 }
-BENCHMARK(BM_ImportRtf300Pictures)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportRtf300Pictures)->Unit(benchmark::kMillisecond);
 
 } // namespace
