@@ -63,8 +63,15 @@ QImage PictureReader::read(const QByteArray& bytes, const QSize& size)
     BytesReader bytesReader(bytes);
     QImageReader& reader = bytesReader.reader;
     const QSize own = reader.size();
-    if (size.isValid() && own.isValid() && size.width() <= own.width() && size.height() <= own.height() && size != own)
-        reader.setScaledSize(size);
+    if (!size.isValid() || !own.isValid() || size.width() > own.width() || size.height() > own.height() || size == own)
+        return reader.read();
+    // A picture of modest size reads whole and scales faster than the reader scales it line by line; a larger
+    // one is never held whole.
+    if (qint64(own.width()) * own.height() <= WholeReadPixels) {
+        const QImage whole = reader.read();
+        return whole.isNull() ? whole : whole.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    reader.setScaledSize(size);
     return reader.read();
 }
 

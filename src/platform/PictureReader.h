@@ -10,6 +10,9 @@
 // costs. Safe on any thread: it makes QImages only.
 class PictureReader {
 public:
+    // A picture of at most this many pixels is read whole before it is scaled: quicker, and small enough.
+    static constexpr qint64 WholeReadPixels = qint64(2048) * 2048;
+
     // The pixel size the bytes' header gives; an invalid size when they are no picture this build reads.
     static QSize size(const QByteArray& bytes);
     // size scaled down to hold at most maxPixels, its aspect kept and each side at least one pixel; size itself

@@ -9,9 +9,11 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <QSet>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentMap>
 
 namespace {
 
@@ -148,6 +150,26 @@ ArchiveRef AttachmentCoder::encode(const QTextCharFormat& format, const QTextDoc
     }
     return encodeFileAttachment(format,
                                 className.isEmpty() ? QString::fromLatin1(TextAttachment::PlainClass) : className);
+}
+
+void AttachmentCoder::encodePicturesAhead(const QTextDocument& document)
+{
+    QList<QImage> pictures;
+    QSet<qint64> seen;
+    for (const QTextFormat& format : document.allFormats()) {
+        const QByteArray contents = format.property(TextAttachment::FileContents).toByteArray();
+        if (!format.isImageFormat() || !typeOfImage(contents).isEmpty()) {
+            continue;
+        }
+        const QImage picture = resourceImage(document, format.toImageFormat().name());
+        if (!picture.isNull() && !seen.contains(picture.cacheKey()) && !EncodedImageCache::known(picture)) {
+            seen.insert(picture.cacheKey());
+            pictures.append(picture);
+        }
+    }
+    if (pictures.size() > 1) {
+        QtConcurrent::blockingMap(pictures, [](const QImage& picture) { EncodedImageCache::png(picture); });
+    }
 }
 
 QByteArray AttachmentCoder::imageBytes(const ArchiveObject& object)

@@ -16,6 +16,9 @@ class AttachmentCoder {
 public:
     // The archived attachment for the format of a U+FFFC; nullptr when the format carries none.
     static ArchiveRef encode(const QTextCharFormat& format, const QTextDocument& document);
+    // Encodes side by side the pictures of document that encode() would have to encode one after another (those
+    // without the bytes they came from), so that storing a text of many new pictures takes the time of a few.
+    static void encodePicturesAhead(const QTextDocument& document);
     // The format to insert for an archived attachment, adding its image to document as resource number index;
     // nullopt when object is no attachment or its image cannot be read. preread: the image already read from
     // imageBytes(object) (null when it could not be), so that a caller can read many pictures at once, within

@@ -4,6 +4,7 @@
 #include "RtfFontTable.h"
 #include "RtfPicture.h"
 #include "platform/PictureReader.h"
+#include "platform/archive/EncodedImageCache.h"
 #include "platform/text/TextAttachment.h"
 
 #include <QImage>
@@ -155,10 +156,14 @@ void RtfDocumentBuilder::readPictures()
             continue;
         }
         m_document->addResource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()), images[i]);
+        const QByteArray& bytes = m_pictures[size_t(i)].bytes;
         // Scaled down, the picture is what the text shows from now on; its larger bytes are not kept with it.
-        if (images[i].size() != PictureReader::size(m_pictures[size_t(i)].bytes)) {
+        if (images[i].size() != PictureReader::size(bytes)) {
             format.clearProperty(TextAttachment::FileContents);
             format.setProperty(TextAttachment::FileType, QStringLiteral("public.png"));
+        } else {
+            // Stored again, a picture keeps the bytes it came as.
+            EncodedImageCache::remember(images[i], bytes);
         }
     }
     m_pictures.clear();
