@@ -18,7 +18,7 @@ qint64 pixelsOf(const QSize& size)
 QImage readMarked(const QByteArray& bytes, const QSize& own, const QSize& wanted)
 {
     QImage image = PictureReader::read(bytes, wanted);
-    if (!image.isNull() && wanted != own)
+    if (wanted != own)
         image.setText(PictureBudget::ScaledFromKey, QStringLiteral("%1x%2").arg(own.width()).arg(own.height()));
     return image;
 }

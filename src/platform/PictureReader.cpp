@@ -12,8 +12,8 @@ namespace {
 struct BytesReader {
     explicit BytesReader(const QByteArray& bytes)
     {
+        // The reader opens the buffer itself.
         buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
         reader.setDevice(&buffer);
     }
     QBuffer buffer;
@@ -24,11 +24,9 @@ struct BytesReader {
 
 QSize PictureReader::size(const QByteArray& bytes)
 {
-    if (bytes.isEmpty())
-        return {};
     BytesReader bytesReader(bytes);
     const QSize size = bytesReader.reader.size();
-    return size.isValid() && !size.isEmpty() ? size : QSize();
+    return size.isEmpty() ? QSize() : size;
 }
 
 QSize PictureReader::withinPixels(const QSize& size, qint64 maxPixels)
@@ -58,12 +56,10 @@ QSize PictureReader::withinBox(const QSize& size, const QSize& box)
 
 QImage PictureReader::read(const QByteArray& bytes, const QSize& size)
 {
-    if (bytes.isEmpty())
-        return {};
     BytesReader bytesReader(bytes);
     QImageReader& reader = bytesReader.reader;
     const QSize own = reader.size();
-    if (!size.isValid() || !own.isValid() || size.width() > own.width() || size.height() > own.height() || size == own)
+    if (!size.isValid() || size.width() > own.width() || size.height() > own.height() || size == own)
         return reader.read();
     // A picture of modest size reads whole and scales faster than the reader scales it line by line; a larger
     // one is never held whole.
@@ -97,8 +93,6 @@ QByteArray PictureReader::scaledData(const QByteArray& bytes, const QSize& own, 
 
 QByteArray PictureReader::pngData(const QImage& image)
 {
-    if (image.isNull())
-        return {};
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

@@ -677,7 +677,7 @@ TEST_F(ArchiveManagerTest, restoredCoverWiderThanACoverIsScaledOnceAndOneAtTheWi
         Project* record = restored ? DbHelpers::getProject(context(), *restored) : nullptr;
         return record ? record->image() : QByteArray();
     };
-    const QByteArray atWidth = solidPng(Project::CoverWidth, 500, Qt::darkCyan);
+    const QByteArray atWidth = solidPng(Project::CoverWidth, 500, Qt::darkCyan, QImage::Format_ARGB32, 90);
     EXPECT_EQ(restoredCover(atWidth), atWidth);
     const QImage scaled = QImage::fromData(restoredCover(solidPng(Project::CoverWidth + 1, 602, Qt::darkCyan)));
     EXPECT_EQ(scaled.size(), QSize(Project::CoverWidth, 600));

@@ -531,7 +531,8 @@ TEST_F(OpmlTest, aBodyMadeFromTheNoteIsInTheDefaultFontAtTheBodySize)
 // scaled once, aspect kept; one exactly at it, and bytes that are no picture, are stored as they came.
 TEST_F(OpmlTest, summaryPictureJustPastTheLargestIsStoredScaledAndOneAtItAsItCame)
 {
-    const QByteArray atLargest = solidPng(2048, 2048, Qt::darkGreen);
+    // Compressed as another program might have, so that nothing we encoded could pass for it.
+    const QByteArray atLargest = solidPng(2048, 2048, Qt::darkGreen, QImage::Format_ARGB32, 90);
     const QByteArray pastLargest = solidPng(2049, 2048, Qt::darkGreen);
     QByteArray outline = "<opml version=\"1.0\"><body>";
     for (const QByteArray& picture : {atLargest, pastLargest, QByteArray("PNG")})

@@ -71,12 +71,26 @@ TEST(PictureReaderTest, withinPixelsScalesOnlyPastTheCountAndKeepsTheAspect)
     EXPECT_EQ(PictureReader::withinBox(QSize(301, 100), QSize(300, 100)), QSize(300, 99));
     EXPECT_EQ(PictureReader::withinBox(QSize(600, 100), QSize(300, 300)), QSize(300, 50));
     EXPECT_EQ(PictureReader::withinBox(QSize(100000, 1), QSize(10, 10)), QSize(10, 1));
+    EXPECT_EQ(PictureReader::withinBox(QSize(600, 100), QSize()), QSize(600, 100)) << "no box, no bound";
+}
+
+TEST(PictureReaderTest, picturesAreReadSmallerWhenAskedButNeverLarger)
+{
+    const QByteArray png = solidPng(30, 20, Qt::blue);
+    EXPECT_EQ(PictureReader::read(png).size(), QSize(30, 20));
+    EXPECT_EQ(PictureReader::read(png, QSize(30, 20)).size(), QSize(30, 20));
+    EXPECT_EQ(PictureReader::read(png, QSize(15, 10)).size(), QSize(15, 10));
+    EXPECT_EQ(PictureReader::read(png, QSize(31, 10)).size(), QSize(30, 20)) << "wider than itself";
+    EXPECT_EQ(PictureReader::read(png, QSize(15, 21)).size(), QSize(30, 20)) << "higher than itself";
+    EXPECT_TRUE(PictureReader::read(QByteArray("no picture")).isNull());
+    EXPECT_FALSE(PictureReader::size(QByteArray()).isValid());
 }
 
 TEST(PictureReaderTest, storedPictureIsScaledJustPastTheLargestAndOtherBytesAreKeptAsTheyCame)
 {
     const qint64 largest = 64 * 32;
-    const QByteArray at = solidPng(64, 32, Qt::red);
+    // Compressed as another program might have, so that nothing we encoded could pass for it.
+    const QByteArray at = solidPng(64, 32, Qt::red, QImage::Format_ARGB32, 100);
     EXPECT_EQ(PictureReader::withinPixelsData(at, largest), at);
     const QByteArray over = solidPng(65, 32, Qt::red);
     const QByteArray stored = PictureReader::withinPixelsData(over, largest);
@@ -108,8 +122,13 @@ TEST(PictureBudgetTest, picturesReadPastTheBudgetAreScaledAndMarkedAndTheRestAre
     EXPECT_EQ(budgeted[3].size(), QSize(800, 1));
     EXPECT_EQ(PictureBudget::scaledFrom(budgeted[3]), QSize(4000, 1));
     EXPECT_EQ(budgeted[3].pixelColor(400, 0), QColor(Qt::red));
-    // The mark travels with the picture's PNG.
+    // The mark travels with the picture's PNG; a mark that is no size is none.
     EXPECT_EQ(PictureBudget::scaledFrom(QImage::fromData(encodePng(budgeted[3]))), QSize(4000, 1));
+    for (const char* mark : {"12xabc", "abcx12", "0x5", "12", "3x4x5"}) {
+        QImage marked = budgeted[3];
+        marked.setText(PictureBudget::ScaledFromKey, QString::fromLatin1(mark));
+        EXPECT_FALSE(PictureBudget::scaledFrom(marked).isValid()) << mark;
+    }
 
     // A side past the cap is read within it, never at its own length.
     const QList<QImage> capped = PictureBudget::readAll(pictures, 40);
