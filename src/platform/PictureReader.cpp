@@ -94,8 +94,8 @@ QByteArray PictureReader::scaledData(const QByteArray& bytes, const QSize& own, 
 QByteArray PictureReader::pngData(const QImage& image)
 {
     QByteArray png;
+    // The writer opens the buffer itself.
     QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG"))
         return {};
     return png;

@@ -50,6 +50,9 @@ TEST(PictureBudgetTest, manyLargePicturesShareTheBudgetAndSmallOnesAndUnreadable
     }
     // Nearly all of the budget is used, not thrown away by rounding.
     EXPECT_GT(pixelsOf(fitted) * Bytes, budget * 99 / 100);
+    // Of equal pictures, the text's first is the one scaled: the same card reads the same every time.
+    const QList<QSize> equal = PictureBudget::fit({QSize(20, 20), QSize(20, 20), QSize(1, 1)}, 800 * Bytes);
+    EXPECT_EQ(equal, QList<QSize>({QSize(19, 19), QSize(20, 20), QSize(1, 1)}));
     // No room at all still leaves every picture a pixel of its own.
     for (const QSize& size : PictureBudget::fit({QSize(300, 100), QSize(5, 5)}, 0))
         EXPECT_GE(size.width() * size.height(), 1);
@@ -58,6 +61,7 @@ TEST(PictureBudgetTest, manyLargePicturesShareTheBudgetAndSmallOnesAndUnreadable
 TEST(PictureReaderTest, withinPixelsScalesOnlyPastTheCountAndKeepsTheAspect)
 {
     EXPECT_EQ(PictureReader::withinPixels(QSize(2048, 2048), 2048 * 2048), QSize(2048, 2048));
+    EXPECT_EQ(PictureReader::withinPixels(QSize(10, 10), 1000), QSize(10, 10)) << "never enlarged";
     const QSize over = PictureReader::withinPixels(QSize(2049, 2048), 2048 * 2048);
     EXPECT_LE(qint64(over.width()) * over.height(), 2048 * 2048);
     EXPECT_GE(over.width(), 2046);
@@ -80,6 +84,10 @@ TEST(PictureReaderTest, picturesAreReadSmallerWhenAskedButNeverLarger)
     EXPECT_EQ(PictureReader::read(png).size(), QSize(30, 20));
     EXPECT_EQ(PictureReader::read(png, QSize(30, 20)).size(), QSize(30, 20));
     EXPECT_EQ(PictureReader::read(png, QSize(15, 10)).size(), QSize(15, 10));
+    // Past the size read whole, the reader scales as it reads.
+    const QImage large = PictureReader::read(solidPng(2049, 2048, Qt::blue), QSize(1024, 1023));
+    EXPECT_EQ(large.size(), QSize(1024, 1023));
+    EXPECT_EQ(large.pixelColor(512, 512), QColor(Qt::blue));
     EXPECT_EQ(PictureReader::read(png, QSize(31, 10)).size(), QSize(30, 20)) << "wider than itself";
     EXPECT_EQ(PictureReader::read(png, QSize(15, 21)).size(), QSize(30, 20)) << "higher than itself";
     EXPECT_TRUE(PictureReader::read(QByteArray("no picture")).isNull());
