@@ -3,8 +3,10 @@
 #include "platform/archive/AttributedStringReader.h"
 #include "TestImages.h"
 #include "platform/PictureBudget.h"
+#include "platform/archive/AttachmentCoder.h"
 #include "platform/archive/AttributedStringArchive.h"
 #include "platform/archive/AttributedStringRuns.h"
+#include "platform/archive/EncodedImageCache.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/text/TextAttachment.h"
 
@@ -107,7 +109,8 @@ ArchiveRef attributedString(const QString& text, const QList<ArchiveRef>& dictio
         {{QStringLiteral("NSString"), ArchiveObject::string(text)},
          {QStringLiteral("NSAttributes"), ArchiveObject::array(dictionaries)},
          {QStringLiteral("NSAttributeInfo"), ArchiveObject::data(info.encoded(), QStringLiteral("NSData"))}},
-        {QStringLiteral("NSMutableAttributedString"), QStringLiteral("NSAttributedString"), QStringLiteral("NSObject")});
+        {QStringLiteral("NSMutableAttributedString"), QStringLiteral("NSAttributedString"),
+         QStringLiteral("NSObject")});
 }
 
 std::unique_ptr<QTextDocument> decode(const QString& text, const QList<ArchiveRef>& dictionaries,
@@ -258,6 +261,65 @@ TEST(AttributedStringReaderTest, picturesInFileWrappersKeepTheirOwnFileType)
               QStringLiteral("public.jpeg"));
     EXPECT_EQ(fragmentAt(*document, 4).charFormat().stringProperty(TextAttachment::FileType),
               QStringLiteral("com.compuserve.gif"));
+
+    // Stored again, each keeps the very bytes it came as, never a picture encoded anew.
+    const auto again = AttributedStringArchive::decode(AttributedStringArchive::encode(*document),
+                                                       AttributedStringArchive::cardBodyClasses());
+    ASSERT_TRUE(again);
+    for (const auto& [position, bytes] : {std::pair(0, pngOf(3, 2)), {2, jpegOf(5, 4)}, {4, onePixelGif()}})
+        EXPECT_EQ(fragmentAt(*again, position).charFormat().property(TextAttachment::FileContents).toByteArray(),
+                  bytes);
+    EXPECT_EQ(fragmentAt(*again, 2).charFormat().stringProperty(TextAttachment::FileType),
+              QStringLiteral("public.jpeg"));
+}
+
+// What a text holds with no bytes of its own is stored from what it shows: a picture as PNG (encoded ahead, side
+// by side with the others, for the archive to take); an attachment without a picture keeps the type it had.
+TEST(AttributedStringReaderTest, attachmentsWithoutBytesAreStoredAsShownAndPicturesAreEncodedAhead)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    const auto picture = [&](const QString& name, const QImage& image, const QString& type,
+                             const QByteArray& contents) {
+        document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+        QTextImageFormat format;
+        format.setName(name);
+        format.setProperty(TextAttachment::ClassName, QString::fromLatin1(TextAttachment::PlainClass));
+        format.setProperty(TextAttachment::FileType, type);
+        if (!contents.isEmpty())
+            format.setProperty(TextAttachment::FileContents, contents);
+        cursor.insertText(Fffc, format);
+    };
+    QImage shown(6, 4, QImage::Format_RGB32);
+    shown.fill(Qt::magenta);
+    QImage other(5, 5, QImage::Format_RGB32);
+    other.fill(Qt::cyan);
+    QImage own(7, 7, QImage::Format_RGB32);
+    own.fill(Qt::yellow);
+    picture(QStringLiteral("shown"), shown, QStringLiteral("public.jpeg"), {});
+    picture(QStringLiteral("other"), other, QStringLiteral("public.png"), {});
+    picture(QStringLiteral("own"), own, QStringLiteral("public.png"), pngOf(7, 7));
+    QTextCharFormat plain;
+    plain.setObjectType(TextAttachment::ObjectType);
+    plain.setProperty(TextAttachment::ClassName, QString::fromLatin1(TextAttachment::PlainClass));
+    plain.setProperty(TextAttachment::FileType, QStringLiteral("public.data"));
+    cursor.insertText(Fffc, plain);
+
+    AttachmentCoder::encodePicturesAhead(document);
+    EXPECT_TRUE(EncodedImageCache::known(shown).has_value());
+    EXPECT_TRUE(EncodedImageCache::known(other).has_value());
+    EXPECT_FALSE(EncodedImageCache::known(own).has_value()) << "a picture with its own bytes needs none";
+
+    const auto again = AttributedStringArchive::decode(AttributedStringArchive::encode(document),
+                                                       AttributedStringArchive::cardBodyClasses());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(pictureSizeAt(*again, 0), QSize(6, 4));
+    EXPECT_EQ(fragmentAt(*again, 0).charFormat().stringProperty(TextAttachment::FileType),
+              QStringLiteral("public.png"));
+    EXPECT_EQ(fragmentAt(*again, 2).charFormat().property(TextAttachment::FileContents).toByteArray(), pngOf(7, 7));
+    const QTextCharFormat kept = fragmentAt(*again, 3).charFormat();
+    EXPECT_EQ(kept.objectType(), TextAttachment::ObjectType);
+    EXPECT_EQ(kept.stringProperty(TextAttachment::FileType), QStringLiteral("public.data"));
 }
 
 namespace {

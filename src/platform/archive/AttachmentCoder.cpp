@@ -88,15 +88,14 @@ ArchiveRef encodeImage(const QTextImageFormat& format, const QTextDocument& docu
     return ArchiveObject::instance(QString::fromLatin1(TextAttachment::ImageClass), {{ImageKey, image}});
 }
 
-ArchiveRef encodeFileAttachment(const QTextCharFormat& format, const QString& className,
-                                const QTextDocument* document = nullptr)
+ArchiveRef encodeFileAttachment(const QTextCharFormat& format, const QString& className, const QTextDocument& document)
 {
     ArchiveObject::Fields fields;
     QByteArray contents = format.property(TextAttachment::FileContents).toByteArray();
     QString type = format.property(TextAttachment::FileType).toString();
     // A picture shown smaller than it came keeps no contents of its own: it is stored as it is shown.
-    if (contents.isEmpty() && document && format.isImageFormat()) {
-        contents = pngBytes(resourceImage(*document, format.toImageFormat().name()));
+    if (contents.isEmpty() && format.isImageFormat()) {
+        contents = pngBytes(resourceImage(document, format.toImageFormat().name()));
         type = contents.isEmpty() ? QString() : PngType;
     }
     if (!contents.isEmpty()) {
@@ -143,13 +142,13 @@ ArchiveRef AttachmentCoder::encode(const QTextCharFormat& format, const QTextDoc
         if (className.isEmpty() || className == QLatin1String(TextAttachment::ImageClass)) {
             return encodeImage(format.toImageFormat(), document);
         }
-        return encodeFileAttachment(format, className, &document);
+        return encodeFileAttachment(format, className, document);
     }
     if (format.objectType() != TextAttachment::ObjectType) {
         return nullptr;
     }
-    return encodeFileAttachment(format,
-                                className.isEmpty() ? QString::fromLatin1(TextAttachment::PlainClass) : className);
+    return encodeFileAttachment(
+        format, className.isEmpty() ? QString::fromLatin1(TextAttachment::PlainClass) : className, document);
 }
 
 void AttachmentCoder::encodePicturesAhead(const QTextDocument& document)
