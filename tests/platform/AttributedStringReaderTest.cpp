@@ -8,6 +8,7 @@
 #include "platform/archive/AttributedStringRuns.h"
 #include "platform/archive/EncodedImageCache.h"
 #include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 #include "platform/text/TextAttachment.h"
 
 #include <QBuffer>
@@ -310,8 +311,20 @@ TEST(AttributedStringReaderTest, attachmentsWithoutBytesAreStoredAsShownAndPictu
     EXPECT_TRUE(EncodedImageCache::known(other).has_value());
     EXPECT_FALSE(EncodedImageCache::known(own).has_value()) << "a picture with its own bytes needs none";
 
-    const auto again = AttributedStringArchive::decode(AttributedStringArchive::encode(document),
-                                                       AttributedStringArchive::cardBodyClasses());
+    const QByteArray stored = AttributedStringArchive::encode(document);
+    // Other readers of the store learn a picture's type from the archive: a picture stored anew is PNG.
+    const UnarchiveResult archive = KeyedUnarchiver::unarchive(
+        stored, AttributedStringArchive::cardBodyClasses() + QSet<QString>{QStringLiteral("NSFileWrapper")});
+    ASSERT_TRUE(archive.ok());
+    QStringList types;
+    for (const ArchiveRef& attributes : archive.root->value(QStringLiteral("NSAttributes"))->items()) {
+        const ArchiveRef attachment = attributes->value(QStringLiteral("NSAttachment"));
+        const ArchiveRef type = attachment ? attachment->value(QStringLiteral("NSFileType")) : nullptr;
+        types << (type ? type->toString() : QString());
+    }
+    EXPECT_EQ(types.value(0), QStringLiteral("public.png"));
+
+    const auto again = AttributedStringArchive::decode(stored, AttributedStringArchive::cardBodyClasses());
     ASSERT_TRUE(again);
     EXPECT_EQ(pictureSizeAt(*again, 0), QSize(6, 4));
     EXPECT_EQ(fragmentAt(*again, 0).charFormat().stringProperty(TextAttachment::FileType),

@@ -160,15 +160,14 @@ void AttachmentCoder::encodePicturesAhead(const QTextDocument& document)
         if (!format.isImageFormat() || !typeOfImage(contents).isEmpty()) {
             continue;
         }
+        // A picture shown twice is encoded once; one encoded before is only looked up.
         const QImage picture = resourceImage(document, format.toImageFormat().name());
-        if (!picture.isNull() && !seen.contains(picture.cacheKey()) && !EncodedImageCache::known(picture)) {
+        if (!seen.contains(picture.cacheKey())) {
             seen.insert(picture.cacheKey());
             pictures.append(picture);
         }
     }
-    if (pictures.size() > 1) {
-        QtConcurrent::blockingMap(pictures, [](const QImage& picture) { EncodedImageCache::png(picture); });
-    }
+    QtConcurrent::blockingMap(pictures, [](const QImage& picture) { EncodedImageCache::png(picture); });
 }
 
 QByteArray AttachmentCoder::imageBytes(const ArchiveObject& object)
