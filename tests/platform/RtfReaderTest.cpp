@@ -2,6 +2,7 @@
 #include "TestImages.h"
 #include "TextFormats.h"
 #include "platform/PictureBudget.h"
+#include "platform/PictureReader.h"
 #include "platform/text/TextAttachment.h"
 
 #include <QBuffer>
@@ -309,7 +310,10 @@ TEST(RtfReader, picturesPastTheirBudgetAreScaledInPlaceAndMarkedNeverDropped)
 
 TEST(RtfReader, pictureWhoseHeaderReadsButWhosePixelsDoNotKeepsItsBytes)
 {
-    const QByteArray cut = pngBytes(30, 30).left(60);
+    // Cut a few bytes into the pixels, after everything the header holds.
+    const QByteArray whole = pngBytes(30, 30);
+    const QByteArray cut = whole.left(whole.indexOf("IDAT") + 8);
+    ASSERT_TRUE(PictureReader::size(cut).isValid());
     const auto document = readRtf("{\\pict\\pngblip " + cut.toHex() + "}");
     const QList<Attachment> found = attachments(*document);
     ASSERT_EQ(found.size(), 1);
