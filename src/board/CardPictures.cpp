@@ -28,17 +28,12 @@ bool CardPictures::setBoxSize(const QSize& size)
 
 QImage CardPictures::picture(const ProjectItem* item)
 {
-    if (!item)
-        return {};
     const auto cached = m_images.constFind(item);
     if (cached != m_images.constEnd())
         return *cached;
-    if (m_pending.contains(item))
-        return {};
+    // A picture being read off the window's thread is kept as none until it arrives.
     const QImage image = decode(item, item->summaryImage());
-    // A picture being read off the window's thread is kept once it arrives.
-    if (!m_pending.contains(item))
-        m_images.insert(item, image);
+    m_images.insert(item, image);
     return image;
 }
 
@@ -74,16 +69,14 @@ QImage CardPictures::fromDrawing(const ProjectItem* item) const
     if (!m_context || item->itemFormat() != ProjectItemFormats::Sketch)
         return {};
     const SketchDrawingDocument document = SketchDrawingDocument::fromCard(m_context, const_cast<ProjectItem*>(item));
-    const QRectF bounds = document.drawing().bounds();
-    if (document.status() != SketchDrawingDocument::LoadStatus::Loaded || bounds.isEmpty())
+    if (document.status() != SketchDrawingDocument::LoadStatus::Loaded)
         return {};
     // The summary's own scale, or less where that would not fit the box; half a pixel less, as each side is
-    // rounded up to whole pixels.
+    // rounded up to whole pixels. An empty drawing makes no picture.
+    const QRectF bounds = document.drawing().bounds();
     const qreal scale = std::min({SketchDrawingDocument::SummaryImageScale, (m_box.width() - 0.5) / bounds.width(),
                                   (m_box.height() - 0.5) / bounds.height()});
-    InkRenderer::Options options;
-    options.maxPixels = ProjectItem::MaxSummaryImagePixels;
-    return InkRenderer::image(document.drawing(), bounds, scale, options);
+    return InkRenderer::image(document.drawing(), bounds, scale, InkRenderer::Options());
 }
 
 void CardPictures::readLater(const ProjectItem* item, const QByteArray& bytes)

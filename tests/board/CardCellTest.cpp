@@ -504,18 +504,37 @@ TEST(CardCellDelegateTest, pictureIsEnlargedToFitItsBoxOnlyUpToItsDrawingsOwnSiz
 // is drawn again from its drawing, any other is read scaled off the thread and shows once it has come.
 TEST_F(CardListModelTest, picturesAreKeptAtTheirCellsSizeAndOnePastTheLargestNeverReadWhole)
 {
+    QList<int> changedRoles;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex&, const QModelIndex&, const QList<int>& roles) { changedRoles << roles; });
     model.setPictureSize(QSize(120, 60));
+    EXPECT_EQ(changedRoles, QList<int>({CardListModel::SummaryImageRole})) << "a new size redraws the pictures";
     card->setSummaryImage(solidPng(400, 400, Qt::darkRed));
-    EXPECT_EQ(value(1, CardListModel::SummaryImageRole).value<QImage>().size(), QSize(60, 60));
+    const QImage first = value(1, CardListModel::SummaryImageRole).value<QImage>();
+    EXPECT_EQ(first.size(), QSize(60, 60));
+    EXPECT_EQ(value(1, CardListModel::SummaryImageRole).value<QImage>().cacheKey(), first.cacheKey()) << "kept";
+    // The same size again, or no size, changes nothing.
+    changedRoles.clear();
+    for (const QSize& size : {QSize(120, 60), QSize(), QSize(0, 60)})
+        model.setPictureSize(size);
+    EXPECT_TRUE(changedRoles.isEmpty());
+    EXPECT_EQ(model.pictureSize(), QSize(120, 60));
+    // The card's own redraw reads its new picture.
     card->setSummaryImage(solidPng(40, 10, Qt::darkRed));
-    model.refresh();
+    model.refreshItem(card);
     EXPECT_EQ(value(1, CardListModel::SummaryImageRole).value<QImage>().size(), QSize(40, 10));
+    model.setPictureSize(QSize(20, 20));
+    EXPECT_EQ(value(1, CardListModel::SummaryImageRole).value<QImage>().size(), QSize(20, 5));
+    model.setPictureSize(QSize(120, 60));
 
     card->setSummaryImage(solidPng(2048, 2048, Qt::darkRed));
     model.refresh();
     EXPECT_EQ(value(1, CardListModel::SummaryImageRole).value<QImage>().size(), QSize(60, 60));
     EXPECT_EQ(model.picturesPending(), 0);
 
+    // A card that is no sketch shows its stored picture, whatever its body holds.
+    const InkDrawing drawing = strokeAcrossTheLeftHalf();
+    addDocument(card)->setContent(*SketchDrawingDocument::data(drawing));
     card->setSummaryImage(solidPng(2049, 2048, Qt::darkRed));
     model.refresh();
     std::optional<QModelIndex> changed;
@@ -533,11 +552,25 @@ TEST_F(CardListModelTest, picturesAreKeptAtTheirCellsSizeAndOnePastTheLargestNev
     EXPECT_EQ(arrived.pixelColor(30, 30), QColor(Qt::darkRed));
     EXPECT_EQ(model.picturesPending(), 0);
 
+    // A read forgotten on the way, as the card is redrawn, never shows: the picture is read again when asked.
+    ProjectItem* other = addItem(project, ItemIds::Top, ProjectItemTypes::Idea, QStringLiteral("Other"), 3);
+    other->setSummaryImage(solidPng(2048, 2049, Qt::darkBlue));
+    model.setItems({folder, card, other});
+    EXPECT_TRUE(value(1, CardListModel::SummaryImageRole).value<QImage>().isNull());
+    model.refreshItem(card);
+    EXPECT_EQ(model.picturesPending(), 0);
+    changed.reset();
+    EXPECT_TRUE(value(2, CardListModel::SummaryImageRole).value<QImage>().isNull());
+    ASSERT_TRUE(waitFor([&] { return changed.has_value(); }));
+    EXPECT_EQ(changed->row(), 2) << "the forgotten read of the card above it came first and counted for nothing";
+    EXPECT_TRUE(value(1, CardListModel::SummaryImageRole).value<QImage>().isNull());
+    EXPECT_EQ(model.picturesPending(), 1);
+    ASSERT_TRUE(waitFor([&] { return changed->row() == 1; }));
+    EXPECT_EQ(value(1, CardListModel::SummaryImageRole).value<QImage>().size(), QSize(60, 60));
+
     // A sketch's picture too large to be the program's own is its drawing drawn again, within the box.
-    const InkDrawing drawing = strokeAcrossTheLeftHalf();
     card->setItemFormat(ProjectItemFormats::Sketch);
-    addDocument(card)->setContent(*SketchDrawingDocument::data(drawing));
-    card->setSummaryImage(solidPng(5600, 5600, Qt::darkRed));
+    card->setSummaryImage(solidPng(2049, 2048, Qt::darkRed));
     model.refresh();
     const QImage redrawn = value(1, CardListModel::SummaryImageRole).value<QImage>();
     EXPECT_EQ(model.picturesPending(), 0);
