@@ -68,11 +68,10 @@ QImage CardPictures::fromDrawing(const ProjectItem* item) const
 {
     if (!m_context || item->itemFormat() != ProjectItemFormats::Sketch)
         return {};
+    // A drawing that cannot be read is empty, and an empty drawing makes no picture.
     const SketchDrawingDocument document = SketchDrawingDocument::fromCard(m_context, const_cast<ProjectItem*>(item));
-    if (document.status() != SketchDrawingDocument::LoadStatus::Loaded)
-        return {};
     // The summary's own scale, or less where that would not fit the box; half a pixel less, as each side is
-    // rounded up to whole pixels. An empty drawing makes no picture.
+    // rounded up to whole pixels.
     const QRectF bounds = document.drawing().bounds();
     const qreal scale = std::min({SketchDrawingDocument::SummaryImageScale, (m_box.width() - 0.5) / bounds.width(),
                                   (m_box.height() - 0.5) / bounds.height()});

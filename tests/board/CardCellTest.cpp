@@ -545,6 +545,10 @@ TEST_F(CardListModelTest, picturesAreKeptAtTheirCellsSizeAndOnePastTheLargestNev
                      });
     EXPECT_TRUE(value(1, CardListModel::SummaryImageRole).value<QImage>().isNull()) << "not read on this thread";
     EXPECT_EQ(model.picturesPending(), 1);
+    model.refresh();
+    EXPECT_EQ(model.picturesPending(), 0) << "the rows redrawn, the read under way counts for nothing";
+    EXPECT_TRUE(value(1, CardListModel::SummaryImageRole).value<QImage>().isNull());
+    EXPECT_EQ(model.picturesPending(), 1);
     ASSERT_TRUE(waitFor([&] { return changed.has_value(); }));
     EXPECT_EQ(changed->row(), 1);
     const QImage arrived = value(1, CardListModel::SummaryImageRole).value<QImage>();
