@@ -192,19 +192,41 @@ void CardCellDelegate::paintCard(QPainter* painter, const QRect& cell, const QMo
         index.data(m_compact ? CardListModel::CompactFooterRole : CardListModel::LargeFooterRole).toString();
     const QRect footerRect = this->footerRect(cell);
     QRect body = summaryRect(cell);
+    const QString summary = index.data(CardListModel::SummaryRole).toString();
     const QImage image = shownPicture(index.data(CardListModel::SummaryImageRole).value<QImage>(), dark);
     if (!image.isNull()) {
+        // Alone (a sketch), the picture takes the whole summary box; beside a summary, a square at its right.
         const int side = std::min(body.height(), body.width() / 3);
-        const QSize scaled = image.size().scaled(side, side, Qt::KeepAspectRatio);
-        painter->drawImage(QRect(body.right() - scaled.width(), body.top(), scaled.width(), scaled.height()), image);
-        body.setRight(body.right() - side - 6);
+        const QRect box = summary.isEmpty() ? body : QRect(body.right() - side + 1, body.top(), side, side);
+        const QRectF shown = pictureRect(box, QSizeF(image.size()) / painter->device()->devicePixelRatioF(),
+                                         summary.isEmpty() ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignTop);
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawImage(shown, image);
+        painter->restore();
+        if (!summary.isEmpty())
+            body.setRight(body.right() - side - 6);
     }
     painter->setPen(dark ? QColor(0xd0, 0xd0, 0xd4) : QColor(0x40, 0x40, 0x48));
     painter->setFont(fontOfSize(painter->font(), summarySize()));
-    paintSummary(painter, body, index.data(CardListModel::SummaryRole).toString());
+    paintSummary(painter, body, summary);
     painter->setPen(faint);
     painter->setFont(fontOfSize(painter->font(), FooterSize));
     painter->drawText(footerRect, Qt::AlignVCenter | Qt::AlignLeft, footer);
+}
+
+QRectF CardCellDelegate::pictureRect(const QRect& box, const QSizeF& picture, Qt::Alignment alignment)
+{
+    if (picture.isEmpty() || box.isEmpty())
+        return {};
+    // The whole picture, as large as the box allows, yet never enlarged past the size of what it summarises.
+    const qreal scale =
+        std::min({qreal(box.width()) / picture.width(), qreal(box.height()) / picture.height(), MaxPictureEnlargement});
+    const QSizeF size = picture * scale;
+    const qreal x = alignment & Qt::AlignRight ? box.left() + box.width() - size.width()
+                                               : box.left() + (box.width() - size.width()) / 2;
+    const qreal y = alignment & Qt::AlignTop ? box.top() : box.top() + (box.height() - size.height()) / 2;
+    return {QPointF(x, y), size};
 }
 
 QImage CardCellDelegate::shownPicture(const QImage& stored, bool dark) const

@@ -2,6 +2,7 @@
 
 #include "CardCellBackground.h"
 #include "core/CardProps.h"
+#include "editors/SketchDrawingDocument.h"
 
 #include <QCache>
 #include <QImage>
@@ -36,6 +37,11 @@ public:
     QRect notesButtonRect(const QRect& cell) const;
     // Where a card cell's summary (and its picture) and its footer sit.
     QRect summaryRect(const QRect& cell) const;
+    // Where a picture of this size (in points) is drawn in box: whole, its aspect kept, as large as the box allows
+    // up to MaxPictureEnlargement times its size, placed by alignment (centred, or at the top right).
+    static QRectF pictureRect(const QRect& box, const QSizeF& picture, Qt::Alignment alignment);
+    // A sketch's summary picture is its drawing at a quarter of its size: shown at most at the drawing's own size.
+    static constexpr qreal MaxPictureEnlargement = 1.0 / SketchDrawingDocument::SummaryImageScale;
     QRect footerRect(const QRect& cell) const;
     // The button of the cell at position; None outside them or without a cell.
     Button buttonAt(const QRect& cell, const QPoint& position) const;

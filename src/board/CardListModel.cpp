@@ -1,19 +1,22 @@
 #include "CardListModel.h"
 
+#include "CardPictures.h"
 #include "SingleRowMove.h"
 #include "core/DbHelpers.h"
 #include "core/ProjectItem.h"
 #include "core/StoreConstants.h"
 #include "dialogs/TagMenuController.h"
 
-CardListModel::CardListModel(QObject* parent) : QAbstractListModel(parent)
+CardListModel::CardListModel(QObject* parent) : QAbstractListModel(parent), m_pictures(new CardPictures(this))
 {
+    connect(m_pictures, &CardPictures::pictureReady, this, &CardListModel::pictureArrived);
 }
 
 void CardListModel::setCountSource(ManagedObjectContext* context, const QString& projectId, qint64 filter,
                                    const QString& filterParm, const QString& query)
 {
     m_context = context;
+    m_pictures->setContext(context);
     m_projectId = projectId;
     m_filter = filter;
     m_filterParm = filterParm;
@@ -29,7 +32,7 @@ void CardListModel::setItems(const QList<ProjectItem*>& items)
     }
     beginResetModel();
     m_items = items;
-    m_images.clear();
+    m_pictures->forgetAll();
     m_folderCounts.clear();
     endResetModel();
 }
@@ -41,7 +44,7 @@ ProjectItem* CardListModel::itemAt(int row) const
 
 void CardListModel::refresh()
 {
-    m_images.clear();
+    m_pictures->forgetAll();
     m_folderCounts.clear();
     if (!m_items.isEmpty())
         emit dataChanged(index(0), index(int(m_items.size()) - 1));
@@ -52,7 +55,7 @@ void CardListModel::refreshItem(const ProjectItem* item)
     const qsizetype row = m_items.indexOf(item);
     if (row < 0)
         return;
-    m_images.remove(item);
+    m_pictures->forget(item);
     m_folderCounts.remove(item);
     emit dataChanged(index(int(row)), index(int(row)));
 }
@@ -94,16 +97,27 @@ int CardListModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_items.size());
 }
 
-QImage CardListModel::summaryImage(const ProjectItem* item) const
+void CardListModel::setPictureSize(const QSize& size)
 {
-    auto cached = m_images.constFind(item);
-    if (cached != m_images.constEnd())
-        return *cached;
-    const QByteArray bytes = item->summaryImage();
-    // Bytes that do not decode leave the image empty.
-    const QImage image = bytes.isEmpty() ? QImage() : QImage::fromData(bytes);
-    m_images.insert(item, image);
-    return image;
+    if (m_pictures->setBoxSize(size) && !m_items.isEmpty())
+        emit dataChanged(index(0), index(int(m_items.size()) - 1), {SummaryImageRole});
+}
+
+QSize CardListModel::pictureSize() const
+{
+    return m_pictures->boxSize();
+}
+
+qsizetype CardListModel::picturesPending() const
+{
+    return m_pictures->pendingCount();
+}
+
+void CardListModel::pictureArrived(const ProjectItem* item)
+{
+    const qsizetype row = m_items.indexOf(item);
+    if (row >= 0)
+        emit dataChanged(index(int(row)), index(int(row)), {SummaryImageRole});
 }
 
 qint64 CardListModel::folderCount(const ProjectItem* item) const
@@ -134,7 +148,7 @@ QVariant CardListModel::data(const QModelIndex& index, int role) const
     case SummaryRole:
         return isFolder(item) ? QString() : item->summary();
     case SummaryImageRole:
-        return isFolder(item) ? QImage() : summaryImage(item);
+        return isFolder(item) ? QImage() : m_pictures->picture(item);
     case TagSymbolRole: {
         const QString tag = item->tag();
         return (tag.isEmpty() || tag == TagMenuController::ClearTag) ? QString() : TagMenuController::getTag(tag);

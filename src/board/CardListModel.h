@@ -5,8 +5,10 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <optional>
 
+class CardPictures;
 class ManagedObjectContext;
 class ProjectItem;
 
@@ -22,7 +24,8 @@ public:
         IsFolderRole,
         TitleRole,
         SummaryRole,
-        SummaryImageRole, // decoded QImage; null when there is none or it does not decode
+        SummaryImageRole, // QImage within pictureSize(); null when there is none, it does not decode or it is still
+                          // being read
         TagSymbolRole,    // symbol name of the item's tag; empty without a known tag
         HasNotesRole,
         CompactFooterRole,
@@ -44,6 +47,11 @@ public:
     void refresh();
     // The same for one item's cell; nothing when the item is not shown.
     void refreshItem(const ProjectItem* item);
+    // The box, in device pixels, a cell draws its summary picture in: pictures are decoded and kept no larger.
+    void setPictureSize(const QSize& size);
+    QSize pictureSize() const;
+    // How many summary pictures are still being read off the window's thread.
+    qsizetype picturesPending() const;
 
     // "Words: w" (compact) or "Words: w Characters: c" (large); empty for folders and sketches.
     static QString footerText(const ProjectItem* item, bool compact);
@@ -58,8 +66,8 @@ public:
                   int destinationChild) override;
 
 private:
-    QImage summaryImage(const ProjectItem* item) const;
     qint64 folderCount(const ProjectItem* item) const;
+    void pictureArrived(const ProjectItem* item);
 
     QList<ProjectItem*> m_items;
     ManagedObjectContext* m_context = nullptr;
@@ -67,6 +75,7 @@ private:
     qint64 m_filter = 0;
     QString m_filterParm;
     QString m_query;
-    mutable QHash<const ProjectItem*, QImage> m_images;
+    // Decoding is work a read of the model may do, which Qt declares const.
+    CardPictures* m_pictures;
     mutable QHash<const ProjectItem*, qint64> m_folderCounts;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Project.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -10,7 +12,6 @@
 class ArchiveManager;
 class MacProjectRename;
 class ManagedObjectContext;
-class Project;
 class ProjectDelete;
 class ProjectViewController;
 class QMenu;
@@ -41,7 +42,7 @@ public:
     static inline const QString NotAnImageMessage =
         QStringLiteral("The selected file does not appear to be a valid image.");
     static inline const QString CoverNameFilter = QStringLiteral("Images (*.png *.jpg *.jpeg)");
-    static constexpr int CoverWidth = 300;
+    static constexpr int CoverWidth = Project::CoverWidth;
     static constexpr int BackupDelayMs = 400;
     // A cover file larger than this, or a picture of more pixels, is not decoded at all.
     static constexpr qint64 MaxCoverFileBytes = qint64(64) << 20;

@@ -21,6 +21,8 @@ public:
 
     // Where a tile shows its gear button: the top right corner of the cover.
     static QRect menuButtonRect(const QRect& tile);
+    // The size of the area above the footer that a tile of this size shows its cover in.
+    static QSize coverSize(const QSize& tile) { return {tile.width(), std::max(1, tile.height() - FooterHeight)}; }
 
     explicit ProjectCellDelegate(LXReorderableCollectionViewFlowLayout* layout, QObject* parent = nullptr);
 

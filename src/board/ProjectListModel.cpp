@@ -2,6 +2,7 @@
 
 #include "SingleRowMove.h"
 #include "core/Project.h"
+#include "platform/PictureReader.h"
 #include "platform/store/ManagedObject.h"
 
 #include <QDateTime>
@@ -27,6 +28,16 @@ void ProjectListModel::setProjects(const QList<ManagedObject*>& projects)
             it = m_covers.erase(it);
     }
     endResetModel();
+}
+
+void ProjectListModel::setCoverSize(const QSize& size)
+{
+    if (!size.isValid() || size.isEmpty() || size == m_coverSize)
+        return;
+    m_coverSize = size;
+    m_covers.clear();
+    if (!m_projects.isEmpty())
+        emit dataChanged(index(0), index(int(m_projects.size()) - 1), {CoverRole});
 }
 
 ManagedObject* ProjectListModel::projectAt(int row) const
@@ -90,7 +101,26 @@ QImage ProjectListModel::cover(const ManagedObject* project) const
     auto found = m_covers.constFind(project);
     if (found != m_covers.constEnd() && found->stamp == stamp && found->bytes == bytes.size())
         return found->image;
-    CachedCover entry{stamp, bytes.size(), QImage::fromData(bytes)};
+    CachedCover entry{stamp, bytes.size(), coverImage(bytes, m_coverSize)};
     m_covers.insert(project, entry);
     return entry.image;
+}
+
+QImage ProjectListModel::coverImage(const QByteArray& bytes, const QSize& area)
+{
+    const QSize own = PictureReader::size(bytes);
+    if (!own.isValid())
+        return {};
+    // Decoded to cover the area, never larger than the picture itself; a picture of an extreme shape is decoded
+    // coarser rather than kept as a long strip of which the tile shows a sliver.
+    QSize wanted = own.scaled(area, Qt::KeepAspectRatioByExpanding);
+    if (wanted.width() > own.width() || wanted.height() > own.height())
+        wanted = own;
+    wanted = PictureReader::withinPixels(wanted, MaxCoverAreas * area.width() * qint64(area.height()));
+    const QImage image = PictureReader::read(bytes, wanted);
+    if (image.isNull())
+        return image;
+    const QSize shown = area.scaled(image.size(), Qt::KeepAspectRatio);
+    return image.copy(QRect(QPoint((image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2),
+                            shown.expandedTo(QSize(1, 1))));
 }

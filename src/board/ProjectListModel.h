@@ -9,15 +9,16 @@ class ManagedObject;
 class Project;
 
 // The project list as the grid shows it: one row per project record, in the order it was given. Covers are
-// decoded only when a tile asks for one, and kept until the record's cover or stamp changes, so building the
-// model costs no image work and scrolling decodes each visible cover once.
+// decoded only when a tile asks for one, straight at the size the tile shows (the part of the picture the tile
+// shows, never the whole of a large one), and kept until the record's cover or stamp or the tile size changes,
+// so building the model costs no image work and scrolling decodes each visible cover once.
 class ProjectListModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
     enum Roles {
         ProjectRole = Qt::UserRole + 1, // the record, as a ManagedObject* in a QVariant
-        CoverRole,                      // the decoded cover as a QImage; null when there is none
+        CoverRole,                      // the cover as the tile shows it, a QImage; null when there is none
         IdentifierRole,
     };
 
@@ -28,6 +29,11 @@ public:
     void setProjects(const QList<ManagedObject*>& projects);
     const QList<ManagedObject*>& projects() const { return m_projects; }
     ManagedObject* projectAt(int row) const;
+    // The area a tile shows its cover in, in device pixels; covers are decoded for it.
+    void setCoverSize(const QSize& size);
+    QSize coverSize() const { return m_coverSize; }
+    // Until the list is laid out, covers are decoded to fill this.
+    static constexpr QSize DefaultCoverSize{1024, 1024};
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -42,8 +48,14 @@ private:
         QImage image;
     };
 
+    // A cover of an extreme shape is decoded with at most this many times the area's pixels.
+    static constexpr qint64 MaxCoverAreas = 4;
+
     QImage cover(const ManagedObject* project) const;
+    // The part of the picture a tile of area shows, as the tile fills its area with it and cuts it at the edges.
+    static QImage coverImage(const QByteArray& bytes, const QSize& area);
 
     QList<ManagedObject*> m_projects;
+    QSize m_coverSize = DefaultCoverSize;
     mutable QHash<const ManagedObject*, CachedCover> m_covers;
 };

@@ -228,6 +228,7 @@ void ProjectViewController::setupCellSize(const QSize& size)
     ProjectGridMetrics::setupCellSize(ProjectGridMetrics::widthForViewport(size.width()));
     if (ProjectGridMetrics::cellSize() != before)
         emit m_cellDelegate->sizeHintChanged(QModelIndex());
+    m_model->setCoverSize(ProjectCellDelegate::coverSize(ProjectGridMetrics::cellSize()) * devicePixelRatioF());
 }
 
 void ProjectViewController::showFetchedList()

@@ -423,6 +423,9 @@ void PvCardViewController::updateCellSize()
 {
     const int width = CardGridMetrics::widthForViewport(m_collectionView->viewport()->width());
     CardGridMetrics::updateCellSize(width, m_compactCards);
+    // Pictures are decoded for the box a cell draws them in, at the screen's pixels.
+    m_model->setPictureSize(m_delegate->summaryRect(QRect(QPoint(), CardGridMetrics::cellSize())).size() *
+                            m_collectionView->devicePixelRatioF());
     const QSize grid =
         CardGridMetrics::cellSize() + QSize(CardGridMetrics::DesktopSpacing, CardGridMetrics::DesktopSpacing);
     if (m_collectionView->gridSize() != grid)

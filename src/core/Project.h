@@ -14,6 +14,8 @@ public:
     static inline const QString UniqueIdentifierKey = QStringLiteral("uniqueIdentifier");
     static inline const QString ProjectTitleKey = QStringLiteral("projectTitle");
     static inline const QString ImageKey = QStringLiteral("image");
+    // A cover is stored at most this many pixels wide, whether picked from a file or restored from a backup.
+    static constexpr int CoverWidth = 300;
     static inline const QString LastModifiedKey = QStringLiteral("lastModified");
     static inline const QString DisplayOrderKey = QStringLiteral("displayOrder");
     static inline const QString ProjectDateKey = QStringLiteral("projectDate");

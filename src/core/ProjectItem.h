@@ -17,6 +17,9 @@ public:
     static inline const QString TitleKey = QStringLiteral("title");
     static inline const QString SummaryKey = QStringLiteral("summary");
     static inline const QString SummaryImageKey = QStringLiteral("summaryImage");
+    // The largest summary picture the program makes (in pixels); one from elsewhere is scaled down to it when
+    // it is stored, and one larger is never decoded at its own size.
+    static constexpr qint64 MaxSummaryImagePixels = qint64(2048) * 2048;
     static inline const QString ItemTypeKey = QStringLiteral("itemType");
     static inline const QString ItemFormatKey = QStringLiteral("itemFormat");
     static inline const QString FolderTypeKey = QStringLiteral("folderType");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ProjectItem.h"
 #include "platform/ink/InkDrawing.h"
 #include "platform/ink/InkFormat.h"
 
@@ -8,7 +9,6 @@
 #include <optional>
 
 class ManagedObjectContext;
-class ProjectItem;
 class ProjectItemDocument;
 
 // The body of a sketch card: one ProjectItemDocument per card holding the drawing in the stored ink format, and
@@ -21,7 +21,7 @@ public:
     static constexpr qreal SummaryImageScale = 0.25;
     static constexpr qreal ExportImageScale = 3.0;
     // A summary is a thumbnail on the board; a drawing that would exceed this is summarised at a lower scale.
-    static constexpr qint64 SummaryMaxPixels = qint64(2048) * 2048;
+    static constexpr qint64 SummaryMaxPixels = ProjectItem::MaxSummaryImagePixels;
     static constexpr qint64 ExportMaxPixels = qint64(4096) * 4096;
 
     enum class LoadStatus {

@@ -10,6 +10,7 @@
 #include "core/ProjectItemDocument.h"
 #include "core/SharedHelpers.h"
 #include "core/StoreConstants.h"
+#include "platform/PictureReader.h"
 #include "platform/Uuid.h"
 #include "platform/archive/AttributedStringArchive.h"
 #include "platform/ink/InkReader.h"
@@ -21,6 +22,7 @@
 #include <QDebug>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QtConcurrent/QtConcurrentMap>
 
 namespace {
 
@@ -248,6 +250,8 @@ Opml::ImportResult Opml::importOpml(ManagedObjectContext* context, const QString
         return true;
     };
     result.error = context ? OpmlReader(limits).read(path, root, start, end) : OpmlReader::UnreadableMessage;
+    if (!result.error)
+        boundSummaryImages(result.inserted);
     if (result.error) {
         qWarning().noquote() << *result.error;
         discardInserted(context, result.inserted);
@@ -255,6 +259,26 @@ Opml::ImportResult Opml::importOpml(ManagedObjectContext* context, const QString
         result.outlineCount = 0;
     }
     return result;
+}
+
+// A summary picture larger than the program makes is scaled down once, when it is stored, so that no board
+// decodes it at its own size. The pictures are scaled side by side: each takes as long as its full size.
+void Opml::boundSummaryImages(const QList<ManagedObject*>& inserted)
+{
+    QList<ProjectItem*> cards;
+    QList<QByteArray> images;
+    for (ManagedObject* object : inserted) {
+        auto* card = dynamic_cast<ProjectItem*>(object);
+        if (card && !card->summaryImage().isEmpty()) {
+            cards.append(card);
+            images.append(card->summaryImage());
+        }
+    }
+    const QList<QByteArray> bounded = QtConcurrent::blockingMapped(images, [](const QByteArray& image) {
+        return PictureReader::withinPixelsData(image, ProjectItem::MaxSummaryImagePixels);
+    });
+    for (qsizetype i = 0; i < cards.size(); ++i)
+        cards[i]->setSummaryImage(bounded[i]);
 }
 
 void Opml::putOpml(ManagedObjectContext* context, const QString& path, const QString& projectId,

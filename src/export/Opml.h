@@ -89,6 +89,7 @@ public:
 
 private:
     static void discardInserted(ManagedObjectContext* context, const QList<ManagedObject*>& inserted);
+    static void boundSummaryImages(const QList<ManagedObject*>& inserted);
     static std::optional<QString> plainText(const QByteArray& bytes);
 
     OpmlStackItem makeStackItem(const QXmlStreamAttributes& attributes, const OpmlStackItem& parent) const;

@@ -2,6 +2,7 @@
 
 #include "ArchiveValues.h"
 #include "core/Project.h"
+#include "platform/PictureReader.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QJsonDocument>
@@ -64,8 +65,9 @@ Project* ProjectArchiveObject::insertProject(ManagedObjectContext* context, cons
     auto* project = context->insertNew<Project>();
     project->setUniqueIdentifier(projectId);
     project->setDisplayOrder(order);
+    // Stored as a cover picked from a file is: a picture wider than a cover is scaled down once, here.
     if (image && !image->isEmpty())
-        project->setImage(*image);
+        project->setImage(PictureReader::withinWidthData(*image, Project::CoverWidth));
     project->setLastModified(lastModified);
     project->setLinkedPath(linkedPath);
     project->setProjectDate(projectDate);

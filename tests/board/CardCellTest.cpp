@@ -5,7 +5,10 @@
 #include "board/CardListModel.h"
 #include "core/Indexer.h"
 
+#include "TestImages.h"
 #include "TestInk.h"
+#include "TestWait.h"
+#include "editors/SketchDrawingDocument.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -210,28 +213,30 @@ TEST_F(CardListModelTest, summaryBesideAPictureLeavesThePictureUncoveredAndStops
         delegate.paint(&painter, option, model.index(1));
         return canvas;
     };
-    const QImage bare = paintWith(QString());
     const QImage written =
         paintWith(QStringLiteral("The keeper climbs the stair at dusk and trims the wick ").repeated(8));
+    card->setSummaryImage(QByteArray());
+    const QImage empty = paintWith(QString());
     const QRect body = delegate.summaryRect(cell);
 
-    // Where the picture lies: the pixels of its colour in the summary's box.
+    // Where the picture lies: the pixels of its colour in the summary's box, at its top right.
     QRect drawn;
     for (int y = body.top(); y <= body.bottom(); ++y)
         for (int x = body.left(); x <= body.right(); ++x)
-            if (bare.pixelColor(x, y) == picture)
+            if (written.pixelColor(x, y) == picture)
                 drawn |= QRect(x, y, 1, 1);
     ASSERT_GE(drawn.width(), 40) << "the picture is drawn beside the summary";
     EXPECT_EQ(drawn.top(), body.top());
+    EXPECT_NEAR(drawn.right(), body.right(), 1);
     for (int y = drawn.top(); y <= drawn.bottom(); ++y)
         for (int x = drawn.left(); x <= drawn.right(); ++x)
             ASSERT_EQ(written.pixelColor(x, y), picture) << "text drawn over the picture at " << x << "," << y;
 
-    // The text's ink is what the summary adds; its last column lies left of the picture.
+    // The text's ink is what the summary adds beside the picture; its last column lies left of the picture.
     int inkRight = -1;
     for (int y = body.top(); y <= body.bottom(); ++y)
         for (int x = body.left(); x <= body.right(); ++x)
-            if (written.pixel(x, y) != bare.pixel(x, y))
+            if (written.pixel(x, y) != empty.pixel(x, y) && !drawn.adjusted(-2, -2, 2, 2).contains(x, y))
                 inkRight = std::max(inkRight, x);
     EXPECT_GT(inkRight, body.left() + body.width() / 2) << "the summary fills the width it has";
     EXPECT_LT(inkRight, drawn.left());
@@ -404,14 +409,15 @@ TEST_F(CardListModelTest, sketchPictureShowsItsBlackStrokesLightOnADarkCardAndKe
     QBuffer buffer(&png);
     ASSERT_TRUE(strokes.save(&buffer, "PNG"));
     card->setItemFormat(ProjectItemFormats::Sketch);
+    card->setSummary(QString());
     card->setSummaryImage(png);
     model.refresh();
     CardCellDelegate delegate;
     const QRect cell(0, 0, 306, 204);
-    const QRect body = delegate.summaryRect(cell);
-    const int side = std::min(body.height(), body.width() / 3);
-    const QPoint black(body.right() - side + side / 4, body.top() + side / 2);
-    const QPoint red(body.right() - side / 4, body.top() + side / 2);
+    // A sketch has no summary text: its picture takes the summary's whole box.
+    const QRectF shown = CardCellDelegate::pictureRect(delegate.summaryRect(cell), QSizeF(80, 80), Qt::AlignCenter);
+    const QPoint black = QPointF(shown.left() + shown.width() / 4, shown.center().y()).toPoint();
+    const QPoint red = QPointF(shown.right() - shown.width() / 4, shown.center().y()).toPoint();
     const QPalette light = QApplication::palette();
     QPalette dark = light;
     dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
@@ -495,3 +501,172 @@ TEST_F(CardListModelTest, titlesAreSetInBoldACardsAt16PixelsAFoldersAt18)
 }
 
 } // namespace
+
+namespace {
+
+// A drawing of one stroke across the left half of a page, as a writer might start a map.
+InkDrawing strokeAcrossTheLeftHalf()
+{
+    InkStroke stroke(InkKind::Pen, Qt::black, 6.0f);
+    float time = 0.0f;
+    for (const QPointF& point : {QPointF(40, 300), QPointF(200, 250), QPointF(360, 340), QPointF(500, 290)}) {
+        stroke.append(InkPoint{float(point.x()), float(point.y()), 1.0f, time});
+        time += 0.05f;
+    }
+    InkDrawing drawing;
+    drawing.append(stroke);
+    return drawing;
+}
+
+// The box around every pixel where two paintings of the same cell differ.
+QRect changedBox(const QImage& before, const QImage& after)
+{
+    QRect box;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (colourDistance(before.pixelColor(x, y), after.pixelColor(x, y)) > 30)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+// A sketch's summary picture shows whole on its card, as large as the summary's box lets it and centred in it,
+// in both card sizes and both schemes: never a sliver at the top right, cut at the cell's edge.
+TEST_F(CardListModelTest, sketchShowsItsWholePictureFittedAndCentredInBothSizesAndSchemes)
+{
+    const QByteArray picture = SketchDrawingDocument::summaryImageData(strokeAcrossTheLeftHalf());
+    const QSize stored = QImage::fromData(picture).size();
+    ASSERT_GT(stored.width(), 3 * stored.height()) << "the stroke's picture is long and low";
+    card->setItemFormat(ProjectItemFormats::Sketch);
+    card->setSummary(QString());
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    for (const bool compact : {false, true}) {
+        const QRect cell = compact ? QRect(0, 0, 225, 168) : QRect(0, 0, 306, 204);
+        CardCellDelegate delegate;
+        delegate.setCompactCards(compact);
+        const QRect body = delegate.summaryRect(cell);
+        for (const bool darkScheme : {false, true}) {
+            SCOPED_TRACE(std::string(compact ? "compact" : "large") + (darkScheme ? ", dark" : ", light"));
+            QApplication::setPalette(darkScheme ? dark : light);
+            card->setSummaryImage(QByteArray());
+            model.refresh();
+            const QImage without = paintedCell(delegate, model.index(1), cell);
+            card->setSummaryImage(picture);
+            model.refresh();
+            const QRect drawn = changedBox(without, paintedCell(delegate, model.index(1), cell));
+            ASSERT_FALSE(drawn.isEmpty());
+            EXPECT_TRUE(body.contains(drawn)) << "the picture stays inside the summary's box";
+            // Fitted: its length spans the box, the box's height being ample.
+            EXPECT_GE(drawn.width(), body.width() - 4);
+            EXPECT_NEAR(drawn.center().x(), body.center().x(), 2);
+            EXPECT_NEAR(drawn.center().y(), body.center().y(), 3);
+            // Whole: as high as the picture is for that width, not a cut piece of it.
+            EXPECT_NEAR(drawn.height(), stored.height() * drawn.width() / stored.width(), 4);
+        }
+    }
+    QApplication::setPalette(light);
+}
+
+TEST(CardCellDelegateTest, pictureIsEnlargedToFitItsBoxOnlyUpToItsDrawingsOwnSize)
+{
+    const QRect box(10, 20, 200, 100);
+    EXPECT_EQ(CardCellDelegate::pictureRect(box, QSizeF(400, 100), Qt::AlignCenter), QRectF(10, 45, 200, 50));
+    EXPECT_EQ(CardCellDelegate::pictureRect(box, QSizeF(50, 50), Qt::AlignCenter), QRectF(60, 20, 100, 100));
+    EXPECT_EQ(CardCellDelegate::pictureRect(box, QSizeF(10, 5), Qt::AlignCenter), QRectF(90, 60, 40, 20));
+    EXPECT_EQ(CardCellDelegate::pictureRect(box, QSizeF(50, 50), Qt::AlignRight | Qt::AlignTop),
+              QRectF(110, 20, 100, 100));
+    EXPECT_TRUE(CardCellDelegate::pictureRect(box, QSizeF(), Qt::AlignCenter).isNull());
+}
+
+// The board keeps its pictures at the size its cells draw them. A picture the program could have made is read
+// when a cell asks for it; one a pixel larger is never read at its own size on the window's thread: a sketch's
+// is drawn again from its drawing, any other is read scaled off the thread and shows once it has come.
+TEST_F(CardListModelTest, picturesAreKeptAtTheirCellsSizeAndOnePastTheLargestNeverReadWhole)
+{
+    QList<int> changedRoles;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex&, const QModelIndex&, const QList<int>& roles) { changedRoles << roles; });
+    model.setPictureSize(QSize(120, 60));
+    EXPECT_EQ(changedRoles, QList<int>({CardListModel::SummaryImageRole})) << "a new size redraws the pictures";
+    card->setSummaryImage(solidPng(400, 400, Qt::darkRed));
+    const QImage first = value(1, CardListModel::SummaryImageRole).value<QImage>();
+    EXPECT_EQ(first.size(), QSize(60, 60));
+    EXPECT_EQ(value(1, CardListModel::SummaryImageRole).value<QImage>().cacheKey(), first.cacheKey()) << "kept";
+    // The same size again, or no size, changes nothing.
+    changedRoles.clear();
+    for (const QSize& size : {QSize(120, 60), QSize(), QSize(0, 60)})
+        model.setPictureSize(size);
+    EXPECT_TRUE(changedRoles.isEmpty());
+    EXPECT_EQ(model.pictureSize(), QSize(120, 60));
+    // The card's own redraw reads its new picture.
+    card->setSummaryImage(solidPng(40, 10, Qt::darkRed));
+    model.refreshItem(card);
+    EXPECT_EQ(value(1, CardListModel::SummaryImageRole).value<QImage>().size(), QSize(40, 10));
+    model.setPictureSize(QSize(20, 20));
+    EXPECT_EQ(value(1, CardListModel::SummaryImageRole).value<QImage>().size(), QSize(20, 5));
+    model.setPictureSize(QSize(120, 60));
+
+    card->setSummaryImage(solidPng(2048, 2048, Qt::darkRed));
+    model.refresh();
+    EXPECT_EQ(value(1, CardListModel::SummaryImageRole).value<QImage>().size(), QSize(60, 60));
+    EXPECT_EQ(model.picturesPending(), 0);
+
+    // A card that is no sketch shows its stored picture, whatever its body holds.
+    const InkDrawing drawing = strokeAcrossTheLeftHalf();
+    addDocument(card)->setContent(*SketchDrawingDocument::data(drawing));
+    card->setSummaryImage(solidPng(2049, 2048, Qt::darkRed));
+    model.refresh();
+    std::optional<QModelIndex> changed;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
+                         if (roles.contains(CardListModel::SummaryImageRole))
+                             changed = from;
+                     });
+    EXPECT_TRUE(value(1, CardListModel::SummaryImageRole).value<QImage>().isNull()) << "not read on this thread";
+    EXPECT_EQ(model.picturesPending(), 1);
+    model.refresh();
+    EXPECT_EQ(model.picturesPending(), 0) << "the rows redrawn, the read under way counts for nothing";
+    EXPECT_TRUE(value(1, CardListModel::SummaryImageRole).value<QImage>().isNull());
+    EXPECT_EQ(model.picturesPending(), 1);
+    ASSERT_TRUE(waitFor([&] { return changed.has_value(); }));
+    EXPECT_EQ(changed->row(), 1);
+    const QImage arrived = value(1, CardListModel::SummaryImageRole).value<QImage>();
+    EXPECT_EQ(arrived.size(), QSize(60, 60));
+    EXPECT_EQ(arrived.pixelColor(30, 30), QColor(Qt::darkRed));
+    EXPECT_EQ(model.picturesPending(), 0);
+
+    // A read forgotten on the way, as the card is redrawn, never shows: the picture is read again when asked.
+    ProjectItem* other = addItem(project, ItemIds::Top, ProjectItemTypes::Idea, QStringLiteral("Other"), 3);
+    other->setSummaryImage(solidPng(2048, 2049, Qt::darkBlue));
+    model.setItems({folder, card, other});
+    EXPECT_TRUE(value(1, CardListModel::SummaryImageRole).value<QImage>().isNull());
+    model.refreshItem(card);
+    EXPECT_EQ(model.picturesPending(), 0);
+    changed.reset();
+    EXPECT_TRUE(value(2, CardListModel::SummaryImageRole).value<QImage>().isNull());
+    ASSERT_TRUE(waitFor([&] { return changed.has_value(); }));
+    EXPECT_EQ(changed->row(), 2) << "the forgotten read of the card above it came first and counted for nothing";
+    EXPECT_TRUE(value(1, CardListModel::SummaryImageRole).value<QImage>().isNull());
+    EXPECT_EQ(model.picturesPending(), 1);
+    ASSERT_TRUE(waitFor([&] { return changed->row() == 1; }));
+    EXPECT_EQ(value(1, CardListModel::SummaryImageRole).value<QImage>().size(), QSize(60, 60));
+
+    // A sketch's picture too large to be the program's own is its drawing drawn again, within the box.
+    card->setItemFormat(ProjectItemFormats::Sketch);
+    card->setSummaryImage(solidPng(2049, 2048, Qt::darkRed));
+    model.refresh();
+    const QImage redrawn = value(1, CardListModel::SummaryImageRole).value<QImage>();
+    EXPECT_EQ(model.picturesPending(), 0);
+    EXPECT_EQ(redrawn.size(), SketchDrawingDocument::summaryImage(drawing).size());
+    int ink = 0;
+    for (int y = 0; y < redrawn.height(); ++y)
+        for (int x = 0; x < redrawn.width(); ++x)
+            ink += redrawn.pixelColor(x, y).alpha() > 200 && redrawn.pixelColor(x, y).lightness() < 60 ? 1 : 0;
+    EXPECT_GT(ink, redrawn.width()) << "the stroke, not the stored square of one colour";
+    // Drawn again for a smaller box, it fits that box.
+    model.setPictureSize(QSize(58, 40));
+    EXPECT_LE(value(1, CardListModel::SummaryImageRole).value<QImage>().width(), 58);
+}

@@ -30,6 +30,7 @@
 #include "TestWait.h"
 #include "platform/store/PersistentContainer.h"
 #include <QApplication>
+#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -314,6 +315,45 @@ TEST_F(ProjectListTest, tilesFollowTheGridOfTheListsOwnWidth)
     ASSERT_TRUE(waitFor([] { return ProjectGridMetrics::columns() == 4; }));
     EXPECT_EQ(ProjectGridMetrics::cellWidth(), 215);
     EXPECT_TRUE(waitFor([&] { return top(3) == top(0) && top(4) > top(0); }));
+    // Covers are read for the area above each tile's footer.
+    EXPECT_EQ(screen->model()->coverSize(), QSize(215, 355 - ProjectCellDelegate::FooterHeight));
+}
+
+// A cover is read straight at the size its tile shows, and only the part the tile shows is kept: a picture of
+// thousands of pixels costs what the tile costs.
+TEST_F(ProjectListTest, coversAreReadAndKeptAtTheSizeTheirTilesShowThem)
+{
+    const auto png = [](int width, int height) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(QColor(0x30, 0x70, 0xb0));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    Project* wide = addProject(QStringLiteral("Wide"), 1);
+    wide->setImage(png(1200, 800));
+    Project* strip = addProject(QStringLiteral("Strip"), 2);
+    strip->setImage(png(60, 6000));
+    Project* none = addProject(QStringLiteral("None"), 3);
+    none->setImage(QByteArray("\x89PNG no picture", 15));
+    ProjectListModel model;
+    model.setProjects({wide, strip, none});
+    const auto cover = [&](int row) {
+        return model.index(row).data(ProjectListModel::CoverRole).value<QImage>();
+    };
+    // Until laid out, a square of the default size is filled.
+    EXPECT_EQ(cover(0).size(), QSize(800, 800));
+
+    model.setCoverSize(QSize(200, 300));
+    EXPECT_EQ(cover(0).size(), QSize(200, 300));
+    EXPECT_EQ(cover(0).pixelColor(100, 150), QColor(0x30, 0x70, 0xb0));
+    // A strip fills the tile's shape at no more than four tiles' pixels.
+    const QImage shown = cover(1);
+    EXPECT_LE(qint64(shown.width()) * shown.height(), 4 * 200 * 300);
+    EXPECT_NEAR(double(shown.width()) / shown.height(), 200.0 / 300.0, 0.03);
+    EXPECT_TRUE(cover(2).isNull());
 }
 
 TEST_F(ProjectListTest, emptyStoreShowsTheEmptyStateWhoseButtonCreatesTheFirstProject)

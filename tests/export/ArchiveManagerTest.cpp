@@ -3,6 +3,7 @@
 #include "ExternalTools.h"
 #include "RequiredTools.h"
 #include "StoredRows.h"
+#include "TestImages.h"
 #include "TestWait.h"
 #include "core/DbHelpers.h"
 #include "core/ProjectSetting.h"
@@ -697,4 +698,31 @@ TEST_F(ArchiveManagerTest, aRecordOfExactlyTheLimitRestoresAndOneByteMoreIsRefus
     exact.setRestoreLimits(limits);
     EXPECT_TRUE(exact.importArchive(context(), path, 1).has_value());
     EXPECT_EQ(projectCount(), 2);
+}
+
+// A restored cover is stored as a cover picked from a file is: a picture one pixel wider than a cover is scaled to
+// a cover's width, aspect kept; one exactly as wide keeps its very bytes; and so does what is no picture at all.
+TEST_F(ArchiveManagerTest, restoredCoverWiderThanACoverIsScaledOnceAndOneAtTheWidthIsKept)
+{
+    const auto restoredCover = [&](const QByteArray& cover) {
+        const QString path = m_dir.filePath(QStringLiteral("Cover.zip"));
+        QJsonObject project = QJsonDocument::fromJson(ValidProject).object();
+        project.insert(QStringLiteral("image"), QString::fromLatin1(cover.toBase64()));
+        writeZip(path, {{QStringLiteral("project.json"), QJsonDocument(project).toJson()},
+                        {QStringLiteral("settings.json"), "[]"},
+                        {QStringLiteral("stats.json"), "[]"},
+                        {QStringLiteral("content.opml"), ValidOpml}});
+        const std::optional<QString> restored = ArchiveManager().importArchive(context(), path, 1);
+        EXPECT_TRUE(restored.has_value());
+        Project* record = restored ? DbHelpers::getProject(context(), *restored) : nullptr;
+        return record ? record->image() : QByteArray();
+    };
+    const QByteArray atWidth = solidPng(Project::CoverWidth, 500, Qt::darkCyan, QImage::Format_ARGB32, 90);
+    EXPECT_EQ(restoredCover(atWidth), atWidth);
+    const QImage scaled = QImage::fromData(restoredCover(solidPng(Project::CoverWidth + 1, 602, Qt::darkCyan)));
+    EXPECT_EQ(scaled.size(), QSize(Project::CoverWidth, 600));
+    EXPECT_EQ(scaled.pixelColor(150, 300), QColor(Qt::darkCyan));
+    const QImage huge = QImage::fromData(restoredCover(solidPng(5600, 5600, Qt::darkCyan)));
+    EXPECT_EQ(huge.size(), QSize(Project::CoverWidth, Project::CoverWidth));
+    EXPECT_EQ(restoredCover(QByteArray("\x89PNG cover", 10)), QByteArray("\x89PNG cover", 10));
 }

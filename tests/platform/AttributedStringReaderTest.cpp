@@ -1,9 +1,14 @@
 // Card bodies whose attachments the reader places after the text has gone in: pictures read side by side, one
 // run holding several attachment characters, pictures that cannot be read, and the document left ready to edit.
+#include "platform/archive/AttributedStringReader.h"
 #include "TestImages.h"
+#include "platform/PictureBudget.h"
+#include "platform/archive/AttachmentCoder.h"
 #include "platform/archive/AttributedStringArchive.h"
 #include "platform/archive/AttributedStringRuns.h"
+#include "platform/archive/EncodedImageCache.h"
 #include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
 #include "platform/text/TextAttachment.h"
 
 #include <QBuffer>
@@ -94,18 +99,26 @@ QByteArray onePixelGif()
 }
 
 // runs: (length, dictionary index) pairs over text.
-std::unique_ptr<QTextDocument> decode(const QString& text, const QList<ArchiveRef>& dictionaries,
-                                      const QList<std::pair<int, int>>& runs)
+ArchiveRef attributedString(const QString& text, const QList<ArchiveRef>& dictionaries,
+                            const QList<std::pair<int, int>>& runs)
 {
     AttributedStringRuns info;
     for (const auto& [length, index] : runs)
         info.append(length, index, false);
-    const ArchiveRef root = ArchiveObject::instance(
+    return ArchiveObject::instance(
         QStringLiteral("NSMutableAttributedString"),
         {{QStringLiteral("NSString"), ArchiveObject::string(text)},
          {QStringLiteral("NSAttributes"), ArchiveObject::array(dictionaries)},
-         {QStringLiteral("NSAttributeInfo"), ArchiveObject::data(info.encoded(), QStringLiteral("NSData"))}});
-    return AttributedStringArchive::decode(KeyedArchiver::archive(root), AttributedStringArchive::cardBodyClasses());
+         {QStringLiteral("NSAttributeInfo"), ArchiveObject::data(info.encoded(), QStringLiteral("NSData"))}},
+        {QStringLiteral("NSMutableAttributedString"), QStringLiteral("NSAttributedString"),
+         QStringLiteral("NSObject")});
+}
+
+std::unique_ptr<QTextDocument> decode(const QString& text, const QList<ArchiveRef>& dictionaries,
+                                      const QList<std::pair<int, int>>& runs)
+{
+    return AttributedStringArchive::decode(KeyedArchiver::archive(attributedString(text, dictionaries, runs)),
+                                           AttributedStringArchive::cardBodyClasses());
 }
 
 QTextFragment fragmentAt(const QTextDocument& document, int position)
@@ -249,4 +262,123 @@ TEST(AttributedStringReaderTest, picturesInFileWrappersKeepTheirOwnFileType)
               QStringLiteral("public.jpeg"));
     EXPECT_EQ(fragmentAt(*document, 4).charFormat().stringProperty(TextAttachment::FileType),
               QStringLiteral("com.compuserve.gif"));
+
+    // Stored again, each keeps the very bytes it came as, never a picture encoded anew.
+    const auto again = AttributedStringArchive::decode(AttributedStringArchive::encode(*document),
+                                                       AttributedStringArchive::cardBodyClasses());
+    ASSERT_TRUE(again);
+    for (const auto& [position, bytes] : {std::pair(0, pngOf(3, 2)), {2, jpegOf(5, 4)}, {4, onePixelGif()}})
+        EXPECT_EQ(fragmentAt(*again, position).charFormat().property(TextAttachment::FileContents).toByteArray(),
+                  bytes);
+    EXPECT_EQ(fragmentAt(*again, 2).charFormat().stringProperty(TextAttachment::FileType),
+              QStringLiteral("public.jpeg"));
 }
+
+// What a text holds with no bytes of its own is stored from what it shows: a picture as PNG (encoded ahead, side
+// by side with the others, for the archive to take); an attachment without a picture keeps the type it had.
+TEST(AttributedStringReaderTest, attachmentsWithoutBytesAreStoredAsShownAndPicturesAreEncodedAhead)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    const auto picture = [&](const QString& name, const QImage& image, const QString& type,
+                             const QByteArray& contents) {
+        document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+        QTextImageFormat format;
+        format.setName(name);
+        format.setProperty(TextAttachment::ClassName, QString::fromLatin1(TextAttachment::PlainClass));
+        format.setProperty(TextAttachment::FileType, type);
+        if (!contents.isEmpty())
+            format.setProperty(TextAttachment::FileContents, contents);
+        cursor.insertText(Fffc, format);
+    };
+    QImage shown(6, 4, QImage::Format_RGB32);
+    shown.fill(Qt::magenta);
+    QImage other(5, 5, QImage::Format_RGB32);
+    other.fill(Qt::cyan);
+    QImage own(7, 7, QImage::Format_RGB32);
+    own.fill(Qt::yellow);
+    picture(QStringLiteral("shown"), shown, QStringLiteral("public.jpeg"), {});
+    picture(QStringLiteral("other"), other, QStringLiteral("public.png"), {});
+    picture(QStringLiteral("own"), own, QStringLiteral("public.png"), pngOf(7, 7));
+    QTextCharFormat plain;
+    plain.setObjectType(TextAttachment::ObjectType);
+    plain.setProperty(TextAttachment::ClassName, QString::fromLatin1(TextAttachment::PlainClass));
+    plain.setProperty(TextAttachment::FileType, QStringLiteral("public.data"));
+    cursor.insertText(Fffc, plain);
+
+    AttachmentCoder::encodePicturesAhead(document);
+    EXPECT_TRUE(EncodedImageCache::known(shown).has_value());
+    EXPECT_TRUE(EncodedImageCache::known(other).has_value());
+    EXPECT_FALSE(EncodedImageCache::known(own).has_value()) << "a picture with its own bytes needs none";
+
+    const QByteArray stored = AttributedStringArchive::encode(document);
+    // Other readers of the store learn a picture's type from the archive: a picture stored anew is PNG.
+    const UnarchiveResult archive = KeyedUnarchiver::unarchive(
+        stored, AttributedStringArchive::cardBodyClasses() + QSet<QString>{QStringLiteral("NSFileWrapper")});
+    ASSERT_TRUE(archive.ok());
+    QStringList types;
+    for (const ArchiveRef& attributes : archive.root->value(QStringLiteral("NSAttributes"))->items()) {
+        const ArchiveRef attachment = attributes->value(QStringLiteral("NSAttachment"));
+        const ArchiveRef type = attachment ? attachment->value(QStringLiteral("NSFileType")) : nullptr;
+        types << (type ? type->toString() : QString());
+    }
+    EXPECT_EQ(types.value(0), QStringLiteral("public.png"));
+
+    const auto again = AttributedStringArchive::decode(stored, AttributedStringArchive::cardBodyClasses());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(pictureSizeAt(*again, 0), QSize(6, 4));
+    EXPECT_EQ(fragmentAt(*again, 0).charFormat().stringProperty(TextAttachment::FileType),
+              QStringLiteral("public.png"));
+    EXPECT_EQ(fragmentAt(*again, 2).charFormat().property(TextAttachment::FileContents).toByteArray(), pngOf(7, 7));
+    const QTextCharFormat kept = fragmentAt(*again, 3).charFormat();
+    EXPECT_EQ(kept.objectType(), TextAttachment::ObjectType);
+    EXPECT_EQ(kept.stringProperty(TextAttachment::FileType), QStringLiteral("public.data"));
+}
+
+namespace {
+
+// A card's pictures share one budget: at it, every picture keeps its size; past it, the largest are scaled down
+// in place, aspect kept and marked, and a card stored again stores them as they are shown.
+TEST(AttributedStringReaderTest, picturesPastTheCardsBudgetAreScaledInPlaceAndStoredAsShown)
+{
+    const QString text = Fffc + QStringLiteral("a") + Fffc + QStringLiteral("b") + Fffc;
+    const ArchiveRef root = attributedString(text,
+                                             {attachmentRun(12, pngOf(40, 20)), textRun(12),
+                                              fileAttachmentRun(pngOf(200, 100)), attachmentRun(12, pngOf(200, 100))},
+                                             {{1, 0}, {1, 1}, {1, 2}, {1, 1}, {1, 3}});
+    const qint64 exact = (800 + 20000 + 20000) * PictureBudget::BytesPerPixel;
+    const auto within = AttributedStringReader::read(*root, exact);
+    ASSERT_TRUE(within);
+    for (const auto& [position, size] : {std::pair(0, QSize(40, 20)), {2, QSize(200, 100)}, {4, QSize(200, 100)}}) {
+        EXPECT_EQ(pictureSizeAt(*within, position), size);
+        EXPECT_TRUE(fragmentAt(*within, position).charFormat().hasProperty(TextAttachment::FileContents));
+    }
+
+    const auto over = AttributedStringReader::read(*root, exact - 400 * PictureBudget::BytesPerPixel);
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->toPlainText(), text);
+    EXPECT_EQ(pictureSizeAt(*over, 0), QSize(40, 20));
+    for (const int position : {2, 4}) {
+        const QSize size = pictureSizeAt(*over, position);
+        EXPECT_LT(size.width(), 200);
+        EXPECT_NEAR(size.width(), 2 * size.height(), 1);
+        const QTextCharFormat format = fragmentAt(*over, position).charFormat();
+        EXPECT_FALSE(format.hasProperty(TextAttachment::FileContents));
+        const QImage shown =
+            over->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name())).value<QImage>();
+        EXPECT_EQ(PictureBudget::scaledFrom(shown), QSize(200, 100));
+    }
+
+    // Stored again, the card holds the pictures as shown, under their own classes.
+    const auto again = AttributedStringArchive::decode(AttributedStringArchive::encode(*over),
+                                                       AttributedStringArchive::cardBodyClasses());
+    ASSERT_TRUE(again);
+    for (const int position : {0, 2, 4})
+        EXPECT_EQ(pictureSizeAt(*again, position), pictureSizeAt(*over, position));
+    EXPECT_EQ(fragmentAt(*again, 2).charFormat().stringProperty(TextAttachment::ClassName),
+              QLatin1String(TextAttachment::PlainClass));
+    EXPECT_EQ(fragmentAt(*again, 4).charFormat().stringProperty(TextAttachment::ClassName),
+              QLatin1String(TextAttachment::ImageClass));
+}
+
+} // namespace

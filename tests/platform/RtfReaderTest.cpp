@@ -1,6 +1,8 @@
 #include "platform/rtf/RtfReader.h"
 #include "TestImages.h"
 #include "TextFormats.h"
+#include "platform/PictureBudget.h"
+#include "platform/PictureReader.h"
 #include "platform/text/TextAttachment.h"
 
 #include <QBuffer>
@@ -272,6 +274,53 @@ TEST(RtfReader, picturesInWriterFormBinaryAndJpegAllArrive)
     EXPECT_EQ(found[3].format.property(TextAttachment::FileContents).toByteArray(), jpeg);
     EXPECT_EQ(found[3].format.property(TextAttachment::FileType).toString(), QStringLiteral("public.jpeg"));
     EXPECT_TRUE(found[3].format.isImageFormat());
+}
+
+// The pictures of one document share a budget of decoded bytes: at it each keeps its size; one pixel past it the
+// largest is scaled down, keeps its aspect and its place, and says what size it came at.
+TEST(RtfReader, picturesPastTheirBudgetAreScaledInPlaceAndMarkedNeverDropped)
+{
+    const QByteArray rtf = "{\\rtf1 a{\\pict\\pngblip " + pngBytes(40, 20).toHex() + "}b{\\pict\\pngblip " +
+                           pngBytes(10, 10).toHex() + "}c{\\pict\\pngblip " + pngBytes(200, 100).toHex() + "}d}";
+    const auto sizesWithin = [&](qint64 pixels) {
+        RtfReader::Options options;
+        options.pictureBudgetBytes = pixels * PictureBudget::BytesPerPixel;
+        const auto document = RtfReader::read(rtf, options);
+        EXPECT_EQ(document->toPlainText(), QStringLiteral("a\uFFFCb\uFFFCc\uFFFCd"));
+        QList<QSize> sizes;
+        for (const Attachment& found : attachments(*document)) {
+            EXPECT_TRUE(found.format.isImageFormat());
+            const QImage image =
+                document->resource(QTextDocument::ImageResource, QUrl(found.format.toImageFormat().name()))
+                    .value<QImage>();
+            const bool scaled = PictureBudget::scaledFrom(image).isValid();
+            EXPECT_EQ(found.format.hasProperty(TextAttachment::FileContents), !scaled);
+            EXPECT_EQ(found.format.property(TextAttachment::FileType).toString(), QStringLiteral("public.png"));
+            sizes.append(image.size());
+        }
+        return sizes;
+    };
+    EXPECT_EQ(sizesWithin(800 + 100 + 20000), QList<QSize>({QSize(40, 20), QSize(10, 10), QSize(200, 100)}));
+    const QList<QSize> over = sizesWithin(800 + 100 + 20000 - 1);
+    ASSERT_EQ(over.size(), 3);
+    EXPECT_EQ(over[0], QSize(40, 20));
+    EXPECT_EQ(over[1], QSize(10, 10));
+    EXPECT_EQ(over[2], QSize(199, 99));
+}
+
+TEST(RtfReader, pictureWhoseHeaderReadsButWhosePixelsDoNotKeepsItsBytes)
+{
+    // Cut a few bytes into the pixels, after everything the header holds.
+    const QByteArray whole = pngBytes(30, 30);
+    const QByteArray cut = whole.left(whole.indexOf("IDAT") + 8);
+    ASSERT_TRUE(PictureReader::size(cut).isValid());
+    const auto document = readRtf("{\\pict\\pngblip " + cut.toHex() + "}");
+    const QList<Attachment> found = attachments(*document);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_FALSE(found[0].format.isImageFormat());
+    EXPECT_FALSE(found[0].format.hasProperty(QTextFormat::ImageName));
+    EXPECT_EQ(found[0].format.objectType(), TextAttachment::ObjectType);
+    EXPECT_EQ(found[0].format.property(TextAttachment::FileContents).toByteArray(), cut);
 }
 
 TEST(RtfReader, pictureWithoutUsableBytesFollowsTheRules)

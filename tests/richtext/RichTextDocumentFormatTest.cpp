@@ -1,8 +1,11 @@
 #include "richtext/RichTextDocumentFormat.h"
+#include "TestImages.h"
 #include "TextFormats.h"
+#include "platform/PictureBudget.h"
 #include "platform/archive/ArchiveObject.h"
 #include "platform/archive/AttributedStringArchive.h"
 #include "platform/archive/KeyedArchiver.h"
+#include "platform/rtf/RtfReader.h"
 #include "platform/text/TextAttachment.h"
 #include "richtext/CheckboxAttachment.h"
 #include "richtext/QJCheckboxAttachment.h"
@@ -214,4 +217,31 @@ TEST(RichTextDocumentFormatTest, archiveNamingAClassOutsideTheAllowedSetIsRefuse
     // Same length, so the property list stays well formed and only the class name differs.
     bytes.replace("QJTextAttachment", "QZTextAttachment");
     EXPECT_EQ(RichTextDocumentFormat::loadFrom(bytes).status, Status::Unreadable);
+}
+
+// A card's pictures together fill at most the budget: four of 4,096 x 4,096 fill it exactly and keep their size
+// through RTF, storing and reading back; a fifth of one pixel tips it, and only one large picture is scaled, by a
+// pixel a side, and stored so.
+TEST(RichTextDocumentFormatTest, picturesFillingTheCardsBudgetKeepTheirSizeAndOnePixelMoreScalesOneOfThem)
+{
+    // Grey pictures, a byte a pixel once read, though the budget counts every picture's pixels as four.
+    const QByteArray large = solidPng(4096, 4096, Qt::darkGray, QImage::Format_Grayscale8).toHex();
+    ASSERT_EQ(qint64(4) * 4096 * 4096 * PictureBudget::BytesPerPixel, PictureBudget::CardBytes);
+    const auto sizesThroughTheStore = [&](bool pixelMore) {
+        QByteArray rtf = "{\\rtf1 ";
+        for (int i = 0; i < 4; ++i)
+            rtf += "{\\pict\\pngblip " + large + "}";
+        if (pixelMore)
+            rtf += "{\\pict\\pngblip " + solidPng(1, 1, Qt::red).toHex() + "}";
+        const std::unique_ptr<QTextDocument> read = RtfReader::read(rtf + "}");
+        const RichTextDocumentFormat::LoadResult reread = RichTextDocumentFormat::loadFrom(stored(*read));
+        EXPECT_EQ(reread.status, Status::Loaded);
+        QList<QSize> sizes;
+        for (int at = 0; at < reread.document->characterCount() - 1; ++at)
+            sizes.append(QJTextAttachment::fromFormat(formatAt(*reread.document, at), *reread.document).image().size());
+        return sizes;
+    };
+    EXPECT_EQ(sizesThroughTheStore(false), QList<QSize>(4, QSize(4096, 4096)));
+    EXPECT_EQ(sizesThroughTheStore(true),
+              QList<QSize>({QSize(4095, 4095), QSize(4096, 4096), QSize(4096, 4096), QSize(4096, 4096), QSize(1, 1)}));
 }

@@ -1,5 +1,6 @@
 #include "platform/archive/AttachmentCoder.h"
 
+#include "platform/PictureReader.h"
 #include "platform/archive/EncodedImageCache.h"
 
 #include "platform/text/TextAttachment.h"
@@ -8,9 +9,11 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <QSet>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentMap>
 
 namespace {
 
@@ -85,11 +88,16 @@ ArchiveRef encodeImage(const QTextImageFormat& format, const QTextDocument& docu
     return ArchiveObject::instance(QString::fromLatin1(TextAttachment::ImageClass), {{ImageKey, image}});
 }
 
-ArchiveRef encodeFileAttachment(const QTextCharFormat& format, const QString& className)
+ArchiveRef encodeFileAttachment(const QTextCharFormat& format, const QString& className, const QTextDocument& document)
 {
     ArchiveObject::Fields fields;
-    const QByteArray contents = format.property(TextAttachment::FileContents).toByteArray();
-    const QString type = format.property(TextAttachment::FileType).toString();
+    QByteArray contents = format.property(TextAttachment::FileContents).toByteArray();
+    QString type = format.property(TextAttachment::FileType).toString();
+    // A picture shown smaller than it came keeps no contents of its own: it is stored as it is shown.
+    if (contents.isEmpty() && format.isImageFormat()) {
+        contents = pngBytes(resourceImage(document, format.toImageFormat().name()));
+        type = contents.isEmpty() ? QString() : PngType;
+    }
     if (!contents.isEmpty()) {
         fields.insert(WrapperKey, ArchiveObject::instance(
                                       QStringLiteral("NSFileWrapper"),
@@ -109,11 +117,17 @@ std::optional<QTextCharFormat> imageFormat(const QByteArray& bytes, const QStrin
         return std::nullopt;
     }
     const QString name = QStringLiteral("attachment-image-%1").arg(index);
-    EncodedImageCache::remember(image, bytes);
     document.addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat format;
     format.setName(name);
     format.setProperty(TextAttachment::ClassName, className);
+    // A picture the card's budget scaled down is from now on the picture it shows: encoded again when stored,
+    // never paired with the larger bytes it came from.
+    if (image.size() != PictureReader::size(bytes)) {
+        format.setProperty(TextAttachment::FileType, PngType);
+        return format;
+    }
+    EncodedImageCache::remember(image, bytes);
     format.setProperty(TextAttachment::FileContents, bytes);
     format.setProperty(TextAttachment::FileType, typeOfImage(bytes));
     return format;
@@ -128,13 +142,32 @@ ArchiveRef AttachmentCoder::encode(const QTextCharFormat& format, const QTextDoc
         if (className.isEmpty() || className == QLatin1String(TextAttachment::ImageClass)) {
             return encodeImage(format.toImageFormat(), document);
         }
-        return encodeFileAttachment(format, className);
+        return encodeFileAttachment(format, className, document);
     }
     if (format.objectType() != TextAttachment::ObjectType) {
         return nullptr;
     }
-    return encodeFileAttachment(format,
-                                className.isEmpty() ? QString::fromLatin1(TextAttachment::PlainClass) : className);
+    return encodeFileAttachment(
+        format, className.isEmpty() ? QString::fromLatin1(TextAttachment::PlainClass) : className, document);
+}
+
+void AttachmentCoder::encodePicturesAhead(const QTextDocument& document)
+{
+    QList<QImage> pictures;
+    QSet<qint64> seen;
+    for (const QTextFormat& format : document.allFormats()) {
+        const QByteArray contents = format.property(TextAttachment::FileContents).toByteArray();
+        if (!format.isImageFormat() || !typeOfImage(contents).isEmpty()) {
+            continue;
+        }
+        // A picture shown twice is encoded once; one encoded before is only looked up.
+        const QImage picture = resourceImage(document, format.toImageFormat().name());
+        if (!seen.contains(picture.cacheKey())) {
+            seen.insert(picture.cacheKey());
+            pictures.append(picture);
+        }
+    }
+    QtConcurrent::blockingMap(pictures, [](const QImage& picture) { EncodedImageCache::png(picture); });
 }
 
 QByteArray AttachmentCoder::imageBytes(const ArchiveObject& object)

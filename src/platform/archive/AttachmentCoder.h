@@ -16,9 +16,13 @@ class AttachmentCoder {
 public:
     // The archived attachment for the format of a U+FFFC; nullptr when the format carries none.
     static ArchiveRef encode(const QTextCharFormat& format, const QTextDocument& document);
+    // Encodes side by side the pictures of document that encode() would have to encode one after another (those
+    // without the bytes they came from), so that storing a text of many new pictures takes the time of a few.
+    static void encodePicturesAhead(const QTextDocument& document);
     // The format to insert for an archived attachment, adding its image to document as resource number index;
     // nullopt when object is no attachment or its image cannot be read. preread: the image already read from
-    // imageBytes(object), so that a caller can read many pictures at once.
+    // imageBytes(object) (null when it could not be), so that a caller can read many pictures at once, within
+    // the card's picture budget.
     static std::optional<QTextCharFormat> decode(const ArchiveObject& object, QTextDocument& document, int index,
                                                  const QImage* preread = nullptr);
     // The picture bytes an attachment would be shown from; empty when it shows no picture.

@@ -199,6 +199,7 @@ void writeBlock(RunWriter& writer, const QTextBlock& block)
 
 QByteArray AttributedStringArchive::encode(const QTextDocument& document)
 {
+    AttachmentCoder::encodePicturesAhead(document);
     RunWriter writer(document);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         writeBlock(writer, block);

@@ -21,7 +21,8 @@ struct RunStyle {
     QTextCharFormat character;
     std::optional<QTextBlockFormat> block;
     ArchiveRef attachment;
-    QImage image;
+    // The attachment's picture once read (null when it could not be); nullopt when it shows none.
+    std::optional<QImage> image;
 };
 
 RunStyle styleOf(const ArchiveObject& dictionary)
@@ -127,7 +128,7 @@ public:
         for (const PendingRun& run : std::as_const(m_pending)) {
             const RunStyle& style = styles.at(run.style);
             const std::optional<QTextCharFormat> attachment = AttachmentCoder::decode(
-                *style.attachment, m_document, m_images++, style.image.isNull() ? nullptr : &style.image);
+                *style.attachment, m_document, m_images++, style.image ? &*style.image : nullptr);
             if (!attachment) {
                 continue;
             }
@@ -189,36 +190,43 @@ void applyBlockFormats(QTextDocument& document, const AttributedStringRuns& runs
 }
 
 // Pictures take most of the time of opening a card, so they are read side by side on the thread pool while the
-// text goes in. Waiting for a read not yet begun runs it on the waiting thread, so a busy pool never stalls it.
+// text goes in, together within the card's picture budget.
 class ImageReads {
 public:
-    explicit ImageReads(const QList<RunStyle>& styles)
+    ImageReads(const QList<RunStyle>& styles, qint64 budgetBytes)
     {
+        QList<QByteArray> pictures;
         for (qsizetype i = 0; i < styles.size(); ++i) {
             if (!styles[i].attachment) {
                 continue;
             }
             QByteArray picture = AttachmentCoder::imageBytes(*styles[i].attachment);
             if (!picture.isEmpty()) {
-                m_reads.append({i, QtConcurrent::run(&AttachmentCoder::readImage, std::move(picture))});
+                m_styles.append(i);
+                pictures.append(std::move(picture));
             }
         }
+        m_reads = QtConcurrent::run([pictures, budgetBytes] {
+            return PictureBudget::readAll(pictures, AttachmentCoder::MaxImageSide, budgetBytes);
+        });
     }
 
     void collect(QList<RunStyle>& styles)
     {
-        for (auto& [style, read] : m_reads) {
-            styles[style].image = read.result();
+        const QList<QImage> images = m_reads.result();
+        for (qsizetype i = 0; i < m_styles.size(); ++i) {
+            styles[m_styles[i]].image = images.value(i);
         }
     }
 
 private:
-    QList<std::pair<qsizetype, QFuture<QImage>>> m_reads;
+    QList<qsizetype> m_styles;
+    QFuture<QList<QImage>> m_reads;
 };
 
 } // namespace
 
-std::unique_ptr<QTextDocument> AttributedStringReader::read(const ArchiveObject& root)
+std::unique_ptr<QTextDocument> AttributedStringReader::read(const ArchiveObject& root, qint64 pictureBudgetBytes)
 {
     if (root.kind() != ArchiveObject::Kind::Instance || !root.isKindOf(QStringLiteral("NSAttributedString"))) {
         return nullptr;
@@ -238,7 +246,7 @@ std::unique_ptr<QTextDocument> AttributedStringReader::read(const ArchiveObject&
     for (const ArchiveRef& dictionary : *dictionaries) {
         styles.append(styleOf(*dictionary));
     }
-    ImageReads images(styles);
+    ImageReads images(styles, pictureBudgetBytes);
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
     // One edit for the whole card: outside an edit each insertion lays its paragraph out again to place the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PictureBudget.h"
 #include "platform/archive/ArchiveObject.h"
 
 #include <memory>
@@ -10,6 +11,8 @@ class QTextDocument;
 // QTextDocument whose positions match the string's UTF-16 indexes.
 class AttributedStringReader {
 public:
-    // nullptr when root is not an attributed string or its runs do not fit its text.
-    static std::unique_ptr<QTextDocument> read(const ArchiveObject& root);
+    // nullptr when root is not an attributed string or its runs do not fit its text. Its pictures are decoded
+    // together within pictureBudgetBytes (see PictureBudget).
+    static std::unique_ptr<QTextDocument> read(const ArchiveObject& root,
+                                               qint64 pictureBudgetBytes = PictureBudget::CardBytes);
 };

@@ -3,6 +3,8 @@
 #include "RtfColorTable.h"
 #include "RtfFontTable.h"
 #include "RtfPicture.h"
+#include "platform/PictureReader.h"
+#include "platform/archive/EncodedImageCache.h"
 #include "platform/text/TextAttachment.h"
 
 #include <QImage>
@@ -68,6 +70,15 @@ void setAttachmentProperties(QTextCharFormat& format, const RtfPicture& picture)
     format.setProperty(TextAttachment::FileType, picture.fileType());
 }
 
+// The attachment an image format stands for when its picture cannot be shown: the bytes without the image.
+QTextCharFormat withoutImage(QTextCharFormat format)
+{
+    for (const int property : {QTextFormat::ImageName, QTextFormat::ImageWidth, QTextFormat::ImageHeight})
+        format.clearProperty(property);
+    format.setObjectType(TextAttachment::ObjectType);
+    return format;
+}
+
 } // namespace
 
 RtfDocumentBuilder::RtfDocumentBuilder(const RtfFontTable& fonts, const RtfColorTable& colors)
@@ -122,12 +133,45 @@ void RtfDocumentBuilder::endParagraph(const RtfState::Paragraph& paragraph)
 void RtfDocumentBuilder::appendPicture(const RtfPicture& picture, const RtfState::Character& character)
 {
     m_formats.push_back({pictureFormat(picture, character), 0});
-    beginRun(int(m_formats.size()) - 1, m_text.size());
+    const int format = int(m_formats.size()) - 1;
+    if (m_formats[format].format.isImageFormat())
+        m_pictures.push_back({format, picture.bytes()});
+    beginRun(format, m_text.size());
     m_text.append(QChar::ObjectReplacementCharacter);
+}
+
+// The pictures are read once all are known, side by side and together within the text's picture budget. One
+// whose bytes fail to decode after all keeps its bytes as an attachment without an image.
+void RtfDocumentBuilder::readPictures()
+{
+    QList<QByteArray> bytes;
+    bytes.reserve(qsizetype(m_pictures.size()));
+    for (const PendingPicture& picture : m_pictures)
+        bytes.append(picture.bytes);
+    const QList<QImage> images = PictureBudget::readAll(bytes, 0, m_pictureBudget);
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        QTextCharFormat& format = m_formats[m_pictures[size_t(i)].format].format;
+        if (images[i].isNull()) {
+            format = withoutImage(format);
+            continue;
+        }
+        m_document->addResource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()), images[i]);
+        const QByteArray& bytes = m_pictures[size_t(i)].bytes;
+        // Scaled down, the picture is what the text shows from now on; its larger bytes are not kept with it.
+        if (images[i].size() != PictureReader::size(bytes)) {
+            format.clearProperty(TextAttachment::FileContents);
+            format.setProperty(TextAttachment::FileType, QStringLiteral("public.png"));
+        } else {
+            // Stored again, a picture keeps the bytes it came as.
+            EncodedImageCache::remember(images[i], bytes);
+        }
+    }
+    m_pictures.clear();
 }
 
 std::unique_ptr<QTextDocument> RtfDocumentBuilder::finish(const RtfState::Paragraph& paragraph)
 {
+    readPictures();
     m_blocks.push_back(paragraph);
     const RtfState::Paragraph common = mostCommonParagraph();
     QTextCursor cursor(m_document.get());
@@ -185,18 +229,17 @@ int RtfDocumentBuilder::formatFor(const RtfState::Character& character)
     return index;
 }
 
-// An image when the bytes decode (its pixels become a resource of the document), otherwise an attachment that only
-// keeps the bytes; both in the character properties of the text around them.
+// An image when the bytes' header reads as a picture (its pixels become a resource of the document when the text
+// is finished), otherwise an attachment that only keeps the bytes; both in the character properties of the text
+// around them.
 QTextCharFormat RtfDocumentBuilder::pictureFormat(const RtfPicture& picture, const RtfState::Character& character)
 {
     const int text = formatFor(character);
     QTextCharFormat format = m_formats[text].format;
-    const QImage image = QImage::fromData(picture.bytes());
-    if (image.isNull()) {
+    if (!PictureReader::size(picture.bytes()).isValid()) {
         format.setObjectType(TextAttachment::ObjectType);
     } else {
         const QString name = QStringLiteral("rtf-picture-%1").arg(++m_pictureCount);
-        m_document->addResource(QTextDocument::ImageResource, QUrl(name), image);
         QTextImageFormat imageFormat;
         imageFormat.merge(format);
         imageFormat.setObjectType(QTextFormat::ImageObject);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RtfState.h"
+#include "platform/PictureBudget.h"
 
 #include <QHash>
 #include <QString>
@@ -26,6 +27,8 @@ public:
     RtfDocumentBuilder(const RtfFontTable& fonts, const RtfColorTable& colors);
 
     void setDefaultFont(int number) { m_defaultFont = number; }
+    // What the pictures may hold together once decoded (PictureBudget::CardBytes unless set).
+    void setPictureBudget(qint64 bytes) { m_pictureBudget = bytes; }
     // Makes room for the text of an input of this many bytes, which holds at most one character per byte.
     void reserve(qsizetype inputBytes);
     // Appends text in the given format; control characters that carry no meaning in a body are dropped.
@@ -35,7 +38,7 @@ public:
     // Ends the current paragraph, which takes the given paragraph properties.
     void endParagraph(const RtfState::Paragraph& paragraph);
     // Inserts a picture as an attachment on U+FFFC: an image when its bytes decode, otherwise an attachment that
-    // only keeps the bytes.
+    // only keeps the bytes. The images are read when the document is finished, within PictureBudget.
     void appendPicture(const RtfPicture& picture, const RtfState::Character& character);
     // Gives the finished document; the last paragraph takes the given properties.
     std::unique_ptr<QTextDocument> finish(const RtfState::Paragraph& paragraph);
@@ -50,12 +53,18 @@ private:
         QTextCharFormat format;
         int runs = 0;
     };
+    // A picture whose image is read at the end: its format's index and its bytes.
+    struct PendingPicture {
+        int format = 0;
+        QByteArray bytes;
+    };
 
     void useTextCharacter(const RtfState::Character& character);
     void beginRun(int format, qsizetype start);
     void noteSeparators(qsizetype from);
     int formatFor(const RtfState::Character& character);
     QTextCharFormat pictureFormat(const RtfPicture& picture, const RtfState::Character& character);
+    void readPictures();
     QTextCharFormat makeCharFormat(const RtfState::Character& character) const;
     int mostUsedFormat() const;
     RtfState::Paragraph mostCommonParagraph() const;
@@ -67,10 +76,12 @@ private:
     const RtfColorTable& m_colors;
     int m_defaultFont = 0;
     int m_pictureCount = 0;
+    qint64 m_pictureBudget = PictureBudget::CardBytes;
     std::unique_ptr<QTextDocument> m_document;
     QString m_text;
     std::vector<Run> m_runs;
     std::vector<Format> m_formats;
+    std::vector<PendingPicture> m_pictures;
     // The format built for each set of character properties, so that a document switching back and forth between
     // a handful of them builds each once and a hostile one holds no more formats than it has distinct properties.
     QHash<RtfState::Character, int> m_formatIndex;

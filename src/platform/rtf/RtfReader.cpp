@@ -61,6 +61,7 @@ std::unique_ptr<QTextDocument> RtfReader::read(const QByteArray& rtf, const Opti
 RtfReader::RtfReader(const Options& options)
     : m_options(options), m_picture(options.maxPictureBytes), m_builder(m_fonts, m_colors)
 {
+    m_builder.setPictureBudget(options.pictureBudgetBytes);
 }
 
 std::unique_ptr<QTextDocument> RtfReader::parse(QByteArrayView input)

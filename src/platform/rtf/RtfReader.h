@@ -8,6 +8,7 @@
 #include "RtfState.h"
 #include "RtfTextDecoder.h"
 #include "RtfToken.h"
+#include "platform/PictureBudget.h"
 
 #include <QByteArray>
 #include <QTextDocument>
@@ -28,6 +29,8 @@ public:
         qsizetype maxPictureBytes = qsizetype(64) * 1024 * 1024;
         // A larger input is not read at all.
         qsizetype maxInputBytes = qsizetype(256) * 1024 * 1024;
+        // What the pictures may hold together once decoded; past it they are scaled down (see PictureBudget).
+        qint64 pictureBudgetBytes = PictureBudget::CardBytes;
     };
 
     // Whether the bytes begin as an RTF document does.
