@@ -92,7 +92,12 @@ void BM_SaveInsertedRecords(benchmark::State& state)
     }
     state.counters["records"] = records;
 }
-BENCHMARK(BM_SaveInsertedRecords)->Arg(10'000)->Arg(100'000)->Arg(200'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SaveInsertedRecords)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(200'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 class ProjectFixture : public benchmark::Fixture {
 public:

@@ -92,8 +92,10 @@ private:
     static std::optional<QString> plainText(const QByteArray& bytes);
 
     OpmlStackItem makeStackItem(const QXmlStreamAttributes& attributes, const OpmlStackItem& parent) const;
-    void createNewItem(ManagedObjectContext* context, const QString& projectId, const OpmlStackItem& item,
-                       QList<ManagedObject*>& inserted) const;
+    // Inserts the outline's records; nothing, and the reason, when one of its values is past the limits.
+    std::optional<QString> createNewItem(ManagedObjectContext* context, const QString& projectId,
+                                         const OpmlStackItem& item, const OpmlReader::Limits& limits,
+                                         QList<ManagedObject*>& inserted) const;
 
     QHash<QString, QString> m_itemTypesToLabels;
     QHash<QString, qint64> m_itemLabelsToTypes;
