@@ -174,6 +174,16 @@ QString Opml::mimeTypeForBody(const QByteArray& bytes)
 
 // --- Import
 
+QByteArray Opml::bodyOfNote(const QString& text) const
+{
+    if (!text.isEmpty())
+        return defaultBody(text);
+    // Folders and cards without notes are most of a large outline: they share one body's bytes.
+    if (m_emptyBody.isNull())
+        m_emptyBody = defaultBody(text);
+    return m_emptyBody;
+}
+
 OpmlStackItem Opml::makeStackItem(const QXmlStreamAttributes& attributes, const OpmlStackItem& parent) const
 {
     OpmlStackItem item;
@@ -188,11 +198,11 @@ OpmlStackItem Opml::makeStackItem(const QXmlStreamAttributes& attributes, const 
     item.itemFormat =
         m_itemLabelsToFormats.value(attributes.value(FormatAttribute).toString(), ProjectItemFormats::Text);
     if (attributes.hasAttribute(ContentAttribute))
-        item.content = attributes.value(ContentAttribute).toString();
+        item.content = ArchiveValues::base64(attributes.value(ContentAttribute));
     if (attributes.hasAttribute(TagAttribute))
         item.tag = attributes.value(TagAttribute).toString();
     if (attributes.hasAttribute(SummaryImageAttribute))
-        item.summaryImage = attributes.value(SummaryImageAttribute).toString();
+        item.summaryImage = ArchiveValues::base64(attributes.value(SummaryImageAttribute));
     return item;
 }
 
@@ -200,12 +210,10 @@ std::optional<QString> Opml::createNewItem(ManagedObjectContext* context, const 
                                            const OpmlStackItem& item, const OpmlReader::Limits& limits,
                                            QList<ManagedObject*>& inserted) const
 {
-    std::optional<QByteArray> content = item.content ? ArchiveValues::base64(*item.content) : std::nullopt;
-    const std::optional<QByteArray> summaryImage =
-        item.summaryImage ? ArchiveValues::base64(*item.summaryImage) : std::nullopt;
     const qint64 text = limits.maxTextLength;
     if (!fits(item.title, text) || !fits(item.text, text) || !fits(item.summary, text) || !fits(item.cardNotes, text) ||
-        !fits(item.tag, text) || !fits(content, limits.maxEncodedBytes) || !fits(summaryImage, limits.maxEncodedBytes))
+        !fits(item.tag, text) || !fits(item.content, limits.maxEncodedBytes) ||
+        !fits(item.summaryImage, limits.maxEncodedBytes))
         return OpmlReader::TooLargeValueMessage;
 
     auto* record = context->insertNew<ProjectItem>();
@@ -225,12 +233,13 @@ std::optional<QString> Opml::createNewItem(ManagedObjectContext* context, const 
     record->setDisplayOrder(item.displayOrder);
     record->setSummary(!item.summary.isEmpty() ? item.summary
                                                : SharedHelpers::getSummary(item.text, SharedHelpers::SummarySize));
-    if (summaryImage)
-        record->setSummaryImage(*summaryImage);
+    if (item.summaryImage)
+        record->setSummaryImage(*item.summaryImage);
     record->setTerms(Indexer::terms({record->title(), item.text}));
     record->setWordCount(SharedHelpers::countWords(item.text));
     record->setCharCount(item.text.size());
 
+    std::optional<QByteArray> content = item.content;
     if (content && content->isEmpty())
         content.reset();
     // A sketch without drawing data has no body yet: its editor starts it as an empty drawing, whereas a
@@ -243,7 +252,7 @@ std::optional<QString> Opml::createNewItem(ManagedObjectContext* context, const 
     document->setProjectId(projectId);
     document->setParentItemId(item.itemId);
     // The bytes decide the type: an RTF body stays readable, a drawing stays a drawing.
-    document->setContent(content ? *content : defaultBody(item.text));
+    document->setContent(content ? *content : bodyOfNote(item.text));
     document->setMimetype(content ? mimeTypeForBody(*content) : DocumentMimeTypes::RichText);
     return std::nullopt;
 }

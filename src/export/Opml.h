@@ -91,6 +91,8 @@ private:
     static void discardInserted(ManagedObjectContext* context, const QList<ManagedObject*>& inserted);
     static std::optional<QString> plainText(const QByteArray& bytes);
 
+    // The default body of a card whose note is text: the text in the default font.
+    QByteArray bodyOfNote(const QString& text) const;
     OpmlStackItem makeStackItem(const QXmlStreamAttributes& attributes, const OpmlStackItem& parent) const;
     // Inserts the outline's records; nothing, and the reason, when one of its values is past the limits.
     std::optional<QString> createNewItem(ManagedObjectContext* context, const QString& projectId,
@@ -101,4 +103,6 @@ private:
     QHash<QString, qint64> m_itemLabelsToTypes;
     QHash<QString, QString> m_itemFormatsToLabels;
     QHash<QString, qint64> m_itemLabelsToFormats;
+    // Made once, at the first empty note.
+    mutable QByteArray m_emptyBody;
 };

@@ -24,9 +24,9 @@ public:
     // they keep what an import holds in memory well under a gigabyte (a restore holds the whole project until
     // its one save): the largest legitimate card, and a project of many thousands of them.
     struct Limits {
-        qint64 maxFileBytes = qint64(256) << 20;
+        qint64 maxFileBytes = qint64(128) << 20;
         int maxDepth = 256;
-        qint64 maxOutlines = 200'000;
+        qint64 maxOutlines = 100'000;
         // Title, note, summary, tag and notes, in UTF-16 units.
         qint64 maxTextLength = MaxCardBytes;
         // A body or summary picture, in bytes once decoded from base64.
