@@ -286,13 +286,15 @@ Opml::ImportResult Opml::importOpml(ManagedObjectContext* context, const QString
     return result;
 }
 
-void Opml::putOpml(ManagedObjectContext* context, const QString& path, const QString& projectId,
-                   const QString& topFolderId, qint64 childOffset, const std::function<void(bool)>& completion) const
+std::optional<QString> Opml::putOpml(ManagedObjectContext* context, const QString& path, const QString& projectId,
+                                     const QString& topFolderId, qint64 childOffset,
+                                     const std::function<void(bool)>& completion) const
 {
     const ImportResult result = importOpml(context, path, projectId, topFolderId, childOffset);
     const bool stored = !result.error && (result.inserted.isEmpty() || storeInserted(context, result.inserted));
     if (completion)
         completion(stored);
+    return result.error;
 }
 
 bool Opml::storeInserted(ManagedObjectContext* context, const QList<ManagedObject*>& inserted)

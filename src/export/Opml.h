@@ -66,9 +66,11 @@ public:
                             const QString& topFolderId, qint64 childOffset,
                             const OpmlReader::Limits& limits = {}) const;
     // importOpml() followed by storeInserted(); completion (when given) runs once before this returns, answering
-    // whether the outlines are stored. A refused file or a failed save leaves nothing of the import.
-    void putOpml(ManagedObjectContext* context, const QString& path, const QString& projectId,
-                 const QString& topFolderId, qint64 childOffset, const std::function<void(bool)>& completion) const;
+    // whether the outlines are stored. A refused file or a failed save leaves nothing of the import. Answers why
+    // the file was refused, for the writer; nullopt when it was read.
+    std::optional<QString> putOpml(ManagedObjectContext* context, const QString& path, const QString& projectId,
+                                   const QString& topFolderId, qint64 childOffset,
+                                   const std::function<void(bool)>& completion) const;
     // Saves exactly the records an import inserted, in one transaction, and leaves every other pending change
     // pending. When the store refuses them they all leave the context again, so no later save (by any screen)
     // writes half an import. Answers whether they are stored.

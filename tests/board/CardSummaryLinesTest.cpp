@@ -1,6 +1,7 @@
 #include "board/CardSummaryLines.h"
 #include "board/CardCellDelegate.h"
 #include "board/CardListModel.h"
+#include "board/CellTextBound.h"
 #include "core/StoreConstants.h"
 
 #include <QFontMetrics>
@@ -58,6 +59,37 @@ TEST(CardSummaryLinesTest, summaryThatFitsIsShownWholeWithoutEllipsis)
     EXPECT_EQ(cut.first(), QStringLiteral("First line"));
     EXPECT_TRUE(cut.last().startsWith(QStringLiteral("Second line")));
     EXPECT_TRUE(cut.last().endsWith(CardSummaryLines::Ellipsis));
+}
+
+// A title or summary of millions of characters is cut to what the cell could show before anything measures it,
+// and the cell shows it as it shows the start of the text, marked as going on.
+TEST(CardSummaryLinesTest, aTextOfMillionsOfCharactersIsCutToWhatTheCellCouldShow)
+{
+    // One line of 100 pixels: 2 characters a pixel and its break.
+    const QString fits(201, u'w');
+    EXPECT_EQ(CellTextBound::visiblePart(fits, 100), fits);
+    EXPECT_EQ(CellTextBound::visiblePart(fits + QStringLiteral("x"), 100), fits + CellTextBound::Ellipsis);
+    EXPECT_EQ(CellTextBound::visiblePart(fits + fits, 100, 2), fits + fits);
+    EXPECT_EQ(CellTextBound::visiblePart(fits + fits + QStringLiteral("x"), 100, 2).size(), 403);
+    // No room still leaves a character to show that something was there; a pair is never split.
+    EXPECT_EQ(CellTextBound::visiblePart(QStringLiteral("abcd"), 0), QStringLiteral("abc") + CellTextBound::Ellipsis);
+    const QString paired = QString(200, u'w') + QStringLiteral("\U0001F600");
+    EXPECT_EQ(CellTextBound::visiblePart(paired, 100), QString(200, u'w') + CellTextBound::Ellipsis);
+
+    const QFont font = summaryFont();
+    const QFontMetrics metrics(font);
+    const QString huge = LongSummary.repeated(10000);
+    const QString line = CellTextBound::elidedLine(huge, metrics, 200);
+    EXPECT_EQ(line, metrics.elidedText(LongSummary, Qt::ElideRight, 200));
+    EXPECT_LE(metrics.horizontalAdvance(line), 200);
+    const int step = CardSummaryLines::lineStep(font);
+    EXPECT_EQ(CardSummaryLines::visibleLines(huge, font, 200, 3 * step),
+              CardSummaryLines::visibleLines(LongSummary, font, 200, 3 * step));
+    // Marks that take no room of their own fit the box even cut: what is shown still says the text goes on.
+    const QString marked = QStringLiteral("a") + QString(300, QChar(0x0301));
+    const QStringList shown = CardSummaryLines::visibleLines(marked, font, 50, step);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().endsWith(CardSummaryLines::Ellipsis));
 }
 
 TEST(CardSummaryLinesTest, noRoomOrNoTextGivesNoLines)
