@@ -307,6 +307,6 @@ bool Opml::storeInserted(ManagedObjectContext* context, const QList<ManagedObjec
 
 void Opml::discardInserted(ManagedObjectContext* context, const QList<ManagedObject*>& inserted)
 {
-    for (ManagedObject* object : inserted)
-        context->deleteObject(object);
+    if (context)
+        context->deleteObjects(inserted);
 }

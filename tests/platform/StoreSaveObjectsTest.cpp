@@ -92,6 +92,51 @@ TEST_F(StoreSaveObjectsTest, savingUnchangedOrForeignObjectsWritesNothing)
     EXPECT_EQ(context()->currentQueryGenerationToken().historyToken, token);
 }
 
+TEST_F(StoreSaveObjectsTest, eachObjectIsWrittenOnceNewOnesFirstInTheOrderGiven)
+{
+    ManagedObject* edited = addItem(QStringLiteral("E"), 1);
+    ManagedObject* doomed = addItem(QStringLiteral("D"), 2);
+    ASSERT_FALSE(context()->save());
+    const qint64 token = context()->currentQueryGenerationToken().historyToken;
+    edited->setValue(Title, QStringLiteral("Edited"));
+    context()->deleteObject(doomed);
+    ManagedObject* first = addItem(QStringLiteral("B"), 3);
+    ManagedObject* second = addItem(QStringLiteral("A"), 4);
+    ASSERT_FALSE(context()->saveObjects({doomed, second, edited, first, second, doomed, edited, first}));
+
+    const PersistentHistory::Result history = context()->fetchHistoryAfterToken(token);
+    ASSERT_EQ(history.transactions.size(), 1);
+    QStringList written;
+    for (const HistoryChange& change : history.transactions.first().changes)
+        written << change.uniqueIdentifier + QString::number(int(change.changeType));
+    const auto row = [](const char* uid, HistoryChangeType type) {
+        return QString::fromLatin1(uid) + QString::number(int(type));
+    };
+    EXPECT_EQ(written, QStringList({row("A", HistoryChangeType::Insert), row("B", HistoryChangeType::Insert),
+                                    row("E", HistoryChangeType::Update), row("D", HistoryChangeType::Delete)}));
+    EXPECT_FALSE(context()->hasChanges());
+    EXPECT_EQ(savedTitles(), (QMap<QString, QString>{{QStringLiteral("A"), QStringLiteral("Title A")},
+                                                     {QStringLiteral("B"), QStringLiteral("Title B")},
+                                                     {QStringLiteral("E"), QStringLiteral("Edited")}}));
+}
+
+TEST_F(StoreSaveObjectsTest, deletingManyObjectsTakesBackNewOnesAndMarksSavedOnes)
+{
+    ManagedObject* saved = addItem(QStringLiteral("S"), 1);
+    ASSERT_FALSE(context()->save());
+    ManagedObject* kept = addItem(QStringLiteral("K"), 2);
+    ManagedObject* first = addItem(QStringLiteral("F"), 3);
+    ManagedObject* second = addItem(QStringLiteral("G"), 4);
+    context()->deleteObjects({first, nullptr, saved, second, first});
+    EXPECT_EQ(context()->insertedObjects(), QList<ManagedObject*>({kept}));
+    EXPECT_EQ(context()->deletedObjects(), QList<ManagedObject*>({saved}));
+    EXPECT_TRUE(first->isDeleted());
+    EXPECT_TRUE(second->isDeleted());
+    EXPECT_TRUE(saved->isDeleted());
+    ASSERT_FALSE(context()->save());
+    EXPECT_EQ(savedTitles(), (QMap<QString, QString>{{QStringLiteral("K"), QStringLiteral("Title K")}}));
+}
+
 TEST_F(StoreSaveObjectsTest, valuesComeInSortOrderAndSeePendingChanges)
 {
     addItem(QStringLiteral("A"), 3);

@@ -90,6 +90,23 @@ void ManagedObjectContext::deleteObject(ManagedObject* object)
     scheduleObjectsDidChange();
 }
 
+void ManagedObjectContext::deleteObjects(const QList<ManagedObject*>& objects)
+{
+    QSet<ManagedObject*> dropped;
+    for (ManagedObject* object : objects) {
+        if (!object || object->m_context != this || !object->isInserted()) {
+            deleteObject(object);
+            continue;
+        }
+        object->m_state = ManagedObject::State::Gone;
+        dropped.insert(object);
+    }
+    if (dropped.isEmpty())
+        return;
+    m_inserted.removeIf([&dropped](ManagedObject* object) { return dropped.contains(object); });
+    scheduleObjectsDidChange();
+}
+
 void ManagedObjectContext::noteChanged(ManagedObject* object)
 {
     if (object->m_state == ManagedObject::State::Saved && !m_updatedSet.contains(object)) {
