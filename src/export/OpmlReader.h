@@ -20,9 +20,9 @@ public:
     // The base64 text of so many bytes: the longest value an attribute may hold.
     static constexpr qint64 base64Length(qint64 bytes) { return (bytes + 2) / 3 * 4; }
 
-    // Every limit holds at its value: a file of exactly maxFileBytes is read, one byte more is refused. Together
-    // they keep what an import holds in memory well under a gigabyte (a restore holds the whole project until
-    // its one save): the largest legitimate card, and a project of many thousands of them.
+    // Every limit holds at its value: a file of exactly maxFileBytes is read, one byte more is refused. An import
+    // holds every record it makes until its one save; together the limits keep that, with the largest outline
+    // being read, under a gigabyte whatever the file holds: the largest card, or 100,000 small ones beside it.
     struct Limits {
         qint64 maxFileBytes = qint64(128) << 20;
         int maxDepth = 256;
@@ -51,7 +51,6 @@ public:
     OpmlReader() = default;
     explicit OpmlReader(const Limits& limits) : m_limits(limits) {}
 
-    const Limits& limits() const { return m_limits; }
     // Reads the file below root; nullopt when the whole document was read, else why it was not.
     std::optional<QString> read(const QString& path, const OpmlStackItem& root, const Start& start,
                                 const End& end) const;

@@ -152,4 +152,34 @@ TEST(CardSummaryLinesTest, cellShowsItsSummaryAsWholeLinesOnly)
     }
 }
 
+// A title and summary of millions of characters (another program's store, an old import) paint as their start
+// does: the same words up to the same ellipsis, as fast as any card.
+TEST(CardSummaryLinesTest, aCellOfHugeTextsPaintsAsTheirStartDoes)
+{
+    const auto paint = [](const QString& title, const QString& summary, bool folder) {
+        QStandardItemModel model(1, 1);
+        const QModelIndex index = model.index(0, 0);
+        model.setData(index, folder, CardListModel::IsFolderRole);
+        model.setData(index, ProjectItemTypes::Story, CardListModel::ItemTypeRole);
+        model.setData(index, title, CardListModel::TitleRole);
+        model.setData(index, summary, CardListModel::SummaryRole);
+        CardCellDelegate delegate;
+        QImage canvas(240, 168, QImage::Format_ARGB32);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        QStyleOptionViewItem option;
+        option.rect = canvas.rect();
+        delegate.paint(&painter, option, index);
+        painter.end();
+        return canvas;
+    };
+    const QString huge = LongSummary.repeated(20000);
+    for (bool folder : {false, true}) {
+        const QImage shown = paint(huge, huge, folder);
+        EXPECT_EQ(shown, paint(LongSummary.repeated(3), LongSummary.repeated(3), folder)) << "folder " << folder;
+        if (qEnvironmentVariableIsSet("PLOTVANE_BOARD_SHOT"))
+            shown.save(QStringLiteral("huge-texts-cell-%1.png").arg(folder ? "folder" : "card"));
+    }
+}
+
 } // namespace
