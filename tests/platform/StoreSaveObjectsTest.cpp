@@ -3,6 +3,8 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentContainer.h"
 
+#include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -120,8 +122,39 @@ TEST_F(StoreSaveObjectsTest, eachObjectIsWrittenOnceNewOnesFirstInTheOrderGiven)
                                                      {QStringLiteral("E"), QStringLiteral("Edited")}}));
 }
 
+// Each kind alone is a save: a changed record, a deleted one. Records of another context are never this one's to
+// write, however they stand there.
+TEST_F(StoreSaveObjectsTest, anUpdateOrADeleteAloneIsSavedAndForeignRecordsNever)
+{
+    ManagedObject* edited = addItem(QStringLiteral("E"), 1);
+    ManagedObject* doomed = addItem(QStringLiteral("D"), 2);
+    ASSERT_FALSE(context()->save());
+    edited->setValue(Title, QStringLiteral("Edited"));
+    context()->deleteObject(doomed);
+    ASSERT_FALSE(context()->saveObjects({edited}));
+    EXPECT_EQ(savedTitles().value(QStringLiteral("E")), QStringLiteral("Edited"));
+    ASSERT_FALSE(context()->saveObjects({doomed}));
+    EXPECT_FALSE(savedTitles().contains(QStringLiteral("D")));
+    EXPECT_FALSE(context()->hasChanges());
+
+    const std::unique_ptr<PersistentContainer> second = openSecond();
+    ManagedObject* foreign = second->viewContext()->insertNewObject(Item);
+    foreign->setValue(Uid, QStringLiteral("F"));
+    ASSERT_FALSE(context()->saveObjects({foreign}));
+    context()->deleteObjects({foreign});
+    EXPECT_TRUE(foreign->isInserted());
+    EXPECT_EQ(second->viewContext()->insertedObjects(), QList<ManagedObject*>({foreign}));
+    EXPECT_FALSE(savedTitles().contains(QStringLiteral("F")));
+}
+
 TEST_F(StoreSaveObjectsTest, deletingManyObjectsTakesBackNewOnesAndMarksSavedOnes)
 {
+    // Nothing to delete changes nothing, and tells no observer to fetch again.
+    QSignalSpy changed(context(), &ManagedObjectContext::objectsDidChange);
+    context()->deleteObjects({nullptr});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 0);
+
     ManagedObject* saved = addItem(QStringLiteral("S"), 1);
     ASSERT_FALSE(context()->save());
     ManagedObject* kept = addItem(QStringLiteral("K"), 2);
