@@ -13,7 +13,7 @@ constexpr int Folders = 500;
 constexpr int CardsPerFolder = 20;
 constexpr int BigFolderCards = 1000;
 
-void insertCard(ManagedObjectContext* context, const QString& folder, int order)
+ManagedObject* insertCard(ManagedObjectContext* context, const QString& folder, int order)
 {
     ManagedObject* card = context->insertNewObject(ProjectItemEntity);
     card->setValue(QStringLiteral("uniqueIdentifier"), QStringLiteral("CARD-%1-%2").arg(folder).arg(order));
@@ -26,6 +26,7 @@ void insertCard(ManagedObjectContext* context, const QString& folder, int order)
     card->setValue(QStringLiteral("terms"),
                    order % 10 == 0 ? QStringLiteral(" rose garden night") : QStringLiteral(" river stone night"));
     card->setValue(QStringLiteral("lastModified"), QDateTime::currentDateTime());
+    return card;
 }
 
 // 10,000 cards: 500 folders of 20, and one of the folders holds 1,000 more.
@@ -56,6 +57,47 @@ void BM_SaveInsertingTenThousandCards(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveInsertingTenThousandCards)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The save an outline import or a restore makes: exactly the records it inserted, handed over by name, with an
+// unrelated edit left pending. Time grows with the number of records, not with its square.
+void BM_SaveInsertedRecords(benchmark::State& state)
+{
+    const int records = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TestStore store;
+        ManagedObjectContext* context = store.context();
+        insertCard(context, QStringLiteral("ELSEWHERE"), 1);
+        context->save();
+        FetchRequest elsewhere(ProjectItemEntity);
+        const QList<ManagedObject*> pending = context->fetch(elsewhere);
+        pending.value(0)->setValue(QStringLiteral("title"), QStringLiteral("Not yet saved"));
+        QList<ManagedObject*> inserted;
+        inserted.reserve(records);
+        for (int order = 1; order <= records; ++order)
+            inserted.append(insertCard(context, QStringLiteral("FLAT"), order));
+        state.ResumeTiming();
+        const bool saved = !context->saveObjects(inserted);
+        state.PauseTiming();
+        FetchRequest flat(ProjectItemEntity);
+        flat.setPredicate(QStringLiteral("parentItemId == %@"), {QStringLiteral("FLAT")});
+        // Every record is in the file and no longer pending; the unrelated edit still is, and alone.
+        const bool checked = saved && context->insertedObjects().isEmpty() &&
+                             context->updatedObjects() == pending.mid(0, 1) && context->count(flat) == records;
+        state.ResumeTiming();
+        if (!checked) {
+            state.SkipWithError("the records were not saved, or more than they were");
+            break;
+        }
+    }
+    state.counters["records"] = records;
+}
+BENCHMARK(BM_SaveInsertedRecords)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(200'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 class ProjectFixture : public benchmark::Fixture {
 public:

@@ -141,10 +141,11 @@ void BoardImportExport::importOutline(const Place& place, const QString& path)
     // The store's own count: a filtered board shows fewer children than the folder holds.
     const qint64 offset = qint64(DbHelpers::getFolderItemsCount(m_context, place.projectId, place.folderId));
     bool stored = false;
-    Opml().putOpml(m_context, path, place.projectId, place.folderId, offset, [&stored](bool ok) { stored = ok; });
+    const std::optional<QString> refusal =
+        Opml().putOpml(m_context, path, place.projectId, place.folderId, offset, [&stored](bool ok) { stored = ok; });
     ProgressHud::dismiss();
     if (!stored)
-        showError(UnreadableOutlineMessage);
+        showError(refusal ? UnreadableOutlineMessage + QStringLiteral("\r\n") + *refusal : UnreadableOutlineMessage);
     call(m_hooks.reloadCards);
     call(m_hooks.refreshSidebar);
     call(m_hooks.startObservingStoreChanges);

@@ -50,6 +50,7 @@ public:
     static inline const QString OkTitle = QStringLiteral("OK");
     static inline const QString UnsupportedFileMessage =
         QStringLiteral("Unable to import the specified file.\r\nOnly RTF, Plain Text and OPML files may be imported.");
+    // Followed, on the next line, by why the outline was refused when the reader said.
     static inline const QString UnreadableOutlineMessage = QStringLiteral("Unable to import the specified file.");
     static inline const QString ExportFailedMessage = QStringLiteral("The document could not be written.");
     static constexpr int WorkDelayMs = 400;

@@ -3,6 +3,7 @@
 #include "CardGridMetrics.h"
 #include "CardListModel.h"
 #include "CardSummaryLines.h"
+#include "CellTextBound.h"
 #include "LXReorderableCollectionViewFlowLayout.h"
 #include "platform/ColorScheme.h"
 #include "platform/SymbolIcons.h"
@@ -159,7 +160,7 @@ void CardCellDelegate::paintFolder(QPainter* painter, const QRect& cell, const Q
                           titleMetrics.height());
     painter->drawText(
         titleRect, Qt::AlignCenter,
-        titleMetrics.elidedText(index.data(CardListModel::TitleRole).toString(), Qt::ElideRight, middle.width()));
+        CellTextBound::elidedLine(index.data(CardListModel::TitleRole).toString(), titleMetrics, middle.width()));
     painter->setPen(faint);
     painter->setFont(fontOfSize(painter->font(), summarySize()));
     painter->drawText(
@@ -185,8 +186,8 @@ void CardCellDelegate::paintCard(QPainter* painter, const QRect& cell, const QMo
     painter->setFont(fontOfSize(painter->font(), titleSize(), true));
     const QFontMetrics titleMetrics(painter->font());
     painter->drawText(QRect(titleLeft, typeRect.top(), titleRight - titleLeft, IconSize), Qt::AlignVCenter,
-                      titleMetrics.elidedText(index.data(CardListModel::TitleRole).toString(), Qt::ElideRight,
-                                              titleRight - titleLeft));
+                      CellTextBound::elidedLine(index.data(CardListModel::TitleRole).toString(), titleMetrics,
+                                                titleRight - titleLeft));
 
     const QString footer =
         index.data(m_compact ? CardListModel::CompactFooterRole : CardListModel::LargeFooterRole).toString();

@@ -1,5 +1,7 @@
 #include "CardSummaryLines.h"
 
+#include "CellTextBound.h"
+
 #include <QFontMetrics>
 #include <QTextLayout>
 
@@ -13,8 +15,9 @@ QStringList CardSummaryLines::visibleLines(const QString& text, const QFont& fon
     const int fitting = lineStep(font) > 0 ? height / lineStep(font) : 0;
     if (fitting <= 0 || width <= 0 || text.isEmpty())
         return {};
-    // Paragraph breaks end a line as in the editor; the layout wants them as line separators.
-    QString flowing = text;
+    // Paragraph breaks end a line as in the editor; the layout wants them as line separators. Only what the box
+    // could show is laid out.
+    QString flowing = CellTextBound::visiblePart(text, width, fitting);
     flowing.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(flowing, font);
     QTextOption option;

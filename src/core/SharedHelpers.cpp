@@ -37,10 +37,10 @@ bool isAlphanumeric(char32_t unit)
 const std::array<std::uint8_t, 0x10000>& unitClasses()
 {
     static const auto table = [] {
-        std::array<std::uint8_t, 0x10000> classes {};
+        std::array<std::uint8_t, 0x10000> classes{};
         for (char32_t unit = 0; unit < 0x10000; ++unit) {
-            if (isWhiteSpace(unit) || unit == u'-' || unit == u'.' || unit == u':' || unit == u';' || unit == EmDash
-                || unit == Ellipsis)
+            if (isWhiteSpace(unit) || unit == u'-' || unit == u'.' || unit == u':' || unit == u';' || unit == EmDash ||
+                unit == Ellipsis)
                 classes[unit] = WordBreak;
             else if (isAlphanumeric(unit))
                 classes[unit] = Alphanumeric;
@@ -55,7 +55,7 @@ bool isHighSurrogateAt(const QString& text, qsizetype index)
     return index >= 0 && index < text.size() && text.at(index).isHighSurrogate();
 }
 
-}  // namespace
+} // namespace
 
 qsizetype SharedHelpers::countWords(const QString& text)
 {
@@ -105,21 +105,32 @@ QString SharedHelpers::getSummary(const QString& text, int requestedSize)
 {
     if (text.isEmpty())
         return QString();
-    QString summary = text;
+    const qsizetype size = std::max(requestedSize, 0);
+    // Two of the passes below shorten the text, each to no less than half: the first 4 * size + 1 units still
+    // give more than size units whenever the text goes on past them, so a note of megabytes is never copied whole.
+    QString summary = text.left(4 * size + 1);
     summary.replace(QStringLiteral("\r\n"), QStringLiteral(" "))
         .replace(u'\r', u' ')
         .replace(u'\n', u' ')
         .replace(u'\t', u' ')
         .replace(QStringLiteral("  "), QStringLiteral(" "));
-    const qsizetype size = std::max(requestedSize, 0);
-    if (summary.size() > size) {
-        qsizetype keep = std::max<qsizetype>(size - 3, 0);
-        // Never keep half of a surrogate pair: the cut moves before the pair instead.
-        if (isHighSurrogateAt(summary, keep - 1))
-            --keep;
-        summary = summary.left(keep) + QStringLiteral("...");
-    }
-    return summary.trimmed();
+    return cutToSize(summary, size).trimmed();
+}
+
+QString SharedHelpers::cutToSize(const QString& text, qsizetype size)
+{
+    if (text.size() <= size)
+        return text;
+    qsizetype keep = std::max<qsizetype>(size - 3, 0);
+    // Never keep half of a surrogate pair: the cut moves before the pair instead.
+    if (isHighSurrogateAt(text, keep - 1))
+        --keep;
+    return text.left(keep) + QStringLiteral("...");
+}
+
+QString SharedHelpers::getStoredTitle(const QString& title)
+{
+    return cutToSize(title, MaxTitleLength);
 }
 
 QString SharedHelpers::getTitle(const QString& text, const QString& existingTitle, const QString& untitledTitle)
@@ -165,7 +176,7 @@ ViewController* rootViewController(QWidget* window)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 ViewController* SharedHelpers::getTopmostViewController()
 {

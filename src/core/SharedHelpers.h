@@ -16,6 +16,8 @@ public:
     // Sizes at which titles and summaries are cut from a card's text.
     static constexpr int TitleSize = 128;
     static constexpr int SummarySize = 512;
+    // A stored title is never longer: far more than a writer types, far less than a file from elsewhere may hold.
+    static constexpr int MaxTitleLength = 4096;
 
     // Runs of units that are not word breaks and hold at least one letter, mark or digit.
     static qsizetype countWords(const QString& text);
@@ -32,6 +34,9 @@ public:
     static QString getSummary(const QString& text, int requestedSize);
     // The card's summary at TitleSize, else the existing title, else the untitled title.
     static QString getTitle(const QString& text, const QString& existingTitle, const QString& untitledTitle);
+    // The title as it is stored: one of more than MaxTitleLength units is cut with "..." as a summary is, its
+    // lines kept as they are.
+    static QString getStoredTitle(const QString& title);
 
     // The image scaled down to newWidth (height in proportion); an image no wider is returned unchanged.
     static QImage resizeImage(const QImage& image, float newWidth);
@@ -46,4 +51,8 @@ public:
         std::reverse(reversed.begin(), reversed.end());
         return reversed;
     }
+
+private:
+    // The text cut to at most size units, ending in "...", when it is longer; never half a surrogate pair.
+    static QString cutToSize(const QString& text, qsizetype size);
 };

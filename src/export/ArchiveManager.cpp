@@ -233,9 +233,14 @@ std::optional<QString> ArchiveManager::importArchive(ManagedObjectContext* conte
     if (!project || !settings || !stats)
         return std::nullopt;
 
+    // Settings and writing records take their share of the records a restore may hold; the cards get the rest.
+    OpmlReader::Limits outlineLimits = m_limits.opml;
+    outlineLimits.maxOutlines -= settings->size() + stats->size();
+    if (outlineLimits.maxOutlines < 0)
+        return std::nullopt;
     const QString projectId = Uuid::uuidString();
     Opml::ImportResult outlines = Opml().importOpml(context, FilePaths::child(work.path(), ContentMember), projectId,
-                                                    ItemIds::Top, 0, m_limits.opml);
+                                                    ItemIds::Top, 0, outlineLimits);
     if (outlines.error)
         return std::nullopt;
     QList<ManagedObject*> inserted = outlines.inserted;

@@ -46,11 +46,15 @@ public:
     static inline const QString ZipNameFilter = QStringLiteral("Zip archives (*.zip)");
     static constexpr int RestoreDelayMs = 400;
 
+    // A restore holds the whole project until its one save. Cards, settings and writing records together are no
+    // more than opml.maxOutlines (each costs a few kilobytes held), and the members no larger than their limits.
     struct RestoreLimits {
-        SSZipArchive::Limits zip{64, qint64(1) << 31};
         OpmlReader::Limits opml;
-        // The three records are small; a larger member is not a backup of ours.
-        qint64 maxRecordBytes = qint64(256) << 20;
+        // The three records are small (a decade of writing records is some 40,000 of 160 bytes); a larger member
+        // is not a backup of ours.
+        qint64 maxRecordBytes = qint64(8) << 20;
+        // The unpack budget: the outline and the three records at their limits, and not a byte more.
+        SSZipArchive::Limits zip{64, opml.maxFileBytes + 3 * maxRecordBytes};
     };
 
     explicit ArchiveManager(QObject* parent = nullptr);

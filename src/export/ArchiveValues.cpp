@@ -55,7 +55,7 @@ std::optional<QString> ArchiveValues::string(const QJsonObject& object, const QS
     return value.toString();
 }
 
-std::optional<QByteArray> ArchiveValues::base64(const QString& text)
+std::optional<QByteArray> ArchiveValues::base64(QStringView text)
 {
     auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || text.size() % 4 != 0)

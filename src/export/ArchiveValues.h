@@ -24,7 +24,7 @@ public:
     // The text under key, or nullopt when it is absent or not a string.
     static std::optional<QString> string(const QJsonObject& object, const QString& key);
     // Strict standard base64, or nullopt.
-    static std::optional<QByteArray> base64(const QString& text);
+    static std::optional<QByteArray> base64(QStringView text);
     // The text, or an empty (not null) one: a missing store value is written as "".
     static QString orEmpty(const QString& text) { return text.isNull() ? QString(QLatin1String("")) : text; }
     // Whether every value of the object is a string, as the record format writes them.

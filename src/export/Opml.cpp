@@ -1,6 +1,7 @@
 #include "Opml.h"
 
 #include "ArchiveValues.h"
+#include "CardImporter.h"
 #include "OpmlWriter.h"
 #include "XmlText.h"
 #include "core/DbHelpers.h"
@@ -20,7 +21,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDebug>
-#include <QTextCursor>
+#include <QTextCharFormat>
 #include <QTextDocument>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -28,14 +29,23 @@ namespace {
 
 QByteArray defaultBody(const QString& text)
 {
-    QTextDocument document;
-    document.setPlainText(text);
-    QTextCursor cursor(&document);
-    cursor.select(QTextCursor::Document);
     QTextCharFormat format;
     format.setFont(Fonts::getDefaultFontWithSize(Opml::DefaultBodyFontSize));
-    cursor.mergeCharFormat(format);
-    return AttributedStringArchive::encode(document);
+    return AttributedStringArchive::encodePlainText(text, format);
+}
+
+// A card from an outline is bounded as a file imported as a card is.
+static_assert(OpmlReader::MaxCardBytes == CardImporter::MaxFileBytes);
+
+// Whether a value is within its limit; base64 that decodes to nothing is no picture or body, and bounds nothing.
+bool fits(const QString& value, qint64 limit)
+{
+    return value.size() <= limit;
+}
+
+bool fits(const std::optional<QByteArray>& decoded, qint64 limit)
+{
+    return !decoded || decoded->size() <= limit;
 }
 
 } // namespace
@@ -166,6 +176,16 @@ QString Opml::mimeTypeForBody(const QByteArray& bytes)
 
 // --- Import
 
+QByteArray Opml::bodyOfNote(const QString& text) const
+{
+    if (!text.isEmpty())
+        return defaultBody(text);
+    // Folders and cards without notes are most of a large outline: they share one body's bytes.
+    if (m_emptyBody.isNull())
+        m_emptyBody = defaultBody(text);
+    return m_emptyBody;
+}
+
 OpmlStackItem Opml::makeStackItem(const QXmlStreamAttributes& attributes, const OpmlStackItem& parent) const
 {
     OpmlStackItem item;
@@ -180,23 +200,30 @@ OpmlStackItem Opml::makeStackItem(const QXmlStreamAttributes& attributes, const 
     item.itemFormat =
         m_itemLabelsToFormats.value(attributes.value(FormatAttribute).toString(), ProjectItemFormats::Text);
     if (attributes.hasAttribute(ContentAttribute))
-        item.content = attributes.value(ContentAttribute).toString();
+        item.content = ArchiveValues::base64(attributes.value(ContentAttribute));
     if (attributes.hasAttribute(TagAttribute))
         item.tag = attributes.value(TagAttribute).toString();
     if (attributes.hasAttribute(SummaryImageAttribute))
-        item.summaryImage = attributes.value(SummaryImageAttribute).toString();
+        item.summaryImage = ArchiveValues::base64(attributes.value(SummaryImageAttribute));
     return item;
 }
 
-void Opml::createNewItem(ManagedObjectContext* context, const QString& projectId, const OpmlStackItem& item,
-                         QList<ManagedObject*>& inserted) const
+std::optional<QString> Opml::createNewItem(ManagedObjectContext* context, const QString& projectId,
+                                           const OpmlStackItem& item, const OpmlReader::Limits& limits,
+                                           QList<ManagedObject*>& inserted) const
 {
+    const qint64 text = limits.maxTextLength;
+    if (!fits(item.title, text) || !fits(item.text, text) || !fits(item.summary, text) || !fits(item.cardNotes, text) ||
+        !fits(item.tag, text) || !fits(item.content, limits.maxEncodedBytes) ||
+        !fits(item.summaryImage, limits.maxEncodedBytes))
+        return OpmlReader::TooLargeValueMessage;
+
     auto* record = context->insertNew<ProjectItem>();
     inserted.append(record);
     record->setUniqueIdentifier(item.itemId);
     record->setProjectId(projectId);
     record->setParentItemId(item.parentItemId);
-    record->setTitle(item.title);
+    record->setTitle(SharedHelpers::getStoredTitle(item.title));
     record->setLastModified(QDateTime::currentDateTime());
     record->setTag(item.tag);
     record->setNotes(item.cardNotes);
@@ -208,29 +235,28 @@ void Opml::createNewItem(ManagedObjectContext* context, const QString& projectId
     record->setDisplayOrder(item.displayOrder);
     record->setSummary(!item.summary.isEmpty() ? item.summary
                                                : SharedHelpers::getSummary(item.text, SharedHelpers::SummarySize));
-    if (item.summaryImage) {
-        if (const std::optional<QByteArray> image = ArchiveValues::base64(*item.summaryImage))
-            record->setSummaryImage(*image);
-    }
-    record->setTerms(Indexer::terms({item.title, item.text}));
+    if (item.summaryImage)
+        record->setSummaryImage(*item.summaryImage);
+    record->setTerms(Indexer::terms({record->title(), item.text}));
     record->setWordCount(SharedHelpers::countWords(item.text));
     record->setCharCount(item.text.size());
 
-    std::optional<QByteArray> content = item.content ? ArchiveValues::base64(*item.content) : std::nullopt;
+    std::optional<QByteArray> content = item.content;
     if (content && content->isEmpty())
         content.reset();
     // A sketch without drawing data has no body yet: its editor starts it as an empty drawing, whereas a
     // rich-text body in its place would read as a damaged drawing.
     if (!content && !folder && item.itemFormat == ProjectItemFormats::Sketch)
-        return;
+        return std::nullopt;
     auto* document = context->insertNew<ProjectItemDocument>();
     inserted.append(document);
     document->setUniqueIdentifier(Uuid::uuidString());
     document->setProjectId(projectId);
     document->setParentItemId(item.itemId);
     // The bytes decide the type: an RTF body stays readable, a drawing stays a drawing.
-    document->setContent(content ? *content : defaultBody(item.text));
+    document->setContent(content ? *content : bodyOfNote(item.text));
     document->setMimetype(content ? mimeTypeForBody(*content) : DocumentMimeTypes::RichText);
+    return std::nullopt;
 }
 
 Opml::ImportResult Opml::importOpml(ManagedObjectContext* context, const QString& path, const QString& projectId,
@@ -244,12 +270,15 @@ Opml::ImportResult Opml::importOpml(ManagedObjectContext* context, const QString
     const auto start = [this](const QXmlStreamAttributes& attributes, const OpmlStackItem& parent) {
         return makeStackItem(attributes, parent);
     };
+    std::optional<QString> refusal;
     const auto end = [&](const OpmlStackItem& item) {
-        createNewItem(context, projectId, item, result.inserted);
+        refusal = createNewItem(context, projectId, item, limits, result.inserted);
         ++result.outlineCount;
-        return true;
+        return !refusal;
     };
     result.error = context ? OpmlReader(limits).read(path, root, start, end) : OpmlReader::UnreadableMessage;
+    if (refusal)
+        result.error = refusal;
     if (!result.error)
         boundSummaryImages(result.inserted);
     if (result.error) {
@@ -281,13 +310,15 @@ void Opml::boundSummaryImages(const QList<ManagedObject*>& inserted)
         cards[i]->setSummaryImage(bounded[i]);
 }
 
-void Opml::putOpml(ManagedObjectContext* context, const QString& path, const QString& projectId,
-                   const QString& topFolderId, qint64 childOffset, const std::function<void(bool)>& completion) const
+std::optional<QString> Opml::putOpml(ManagedObjectContext* context, const QString& path, const QString& projectId,
+                                     const QString& topFolderId, qint64 childOffset,
+                                     const std::function<void(bool)>& completion) const
 {
     const ImportResult result = importOpml(context, path, projectId, topFolderId, childOffset);
     const bool stored = !result.error && (result.inserted.isEmpty() || storeInserted(context, result.inserted));
     if (completion)
         completion(stored);
+    return result.error;
 }
 
 bool Opml::storeInserted(ManagedObjectContext* context, const QList<ManagedObject*>& inserted)
@@ -300,6 +331,6 @@ bool Opml::storeInserted(ManagedObjectContext* context, const QList<ManagedObjec
 
 void Opml::discardInserted(ManagedObjectContext* context, const QList<ManagedObject*>& inserted)
 {
-    for (ManagedObject* object : inserted)
-        context->deleteObject(object);
+    if (context)
+        context->deleteObjects(inserted);
 }

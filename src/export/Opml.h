@@ -66,9 +66,11 @@ public:
                             const QString& topFolderId, qint64 childOffset,
                             const OpmlReader::Limits& limits = {}) const;
     // importOpml() followed by storeInserted(); completion (when given) runs once before this returns, answering
-    // whether the outlines are stored. A refused file or a failed save leaves nothing of the import.
-    void putOpml(ManagedObjectContext* context, const QString& path, const QString& projectId,
-                 const QString& topFolderId, qint64 childOffset, const std::function<void(bool)>& completion) const;
+    // whether the outlines are stored. A refused file or a failed save leaves nothing of the import. Answers why
+    // the file was refused, for the writer; nullopt when it was read.
+    std::optional<QString> putOpml(ManagedObjectContext* context, const QString& path, const QString& projectId,
+                                   const QString& topFolderId, qint64 childOffset,
+                                   const std::function<void(bool)>& completion) const;
     // Saves exactly the records an import inserted, in one transaction, and leaves every other pending change
     // pending. When the store refuses them they all leave the context again, so no later save (by any screen)
     // writes half an import. Answers whether they are stored.
@@ -92,12 +94,18 @@ private:
     static void boundSummaryImages(const QList<ManagedObject*>& inserted);
     static std::optional<QString> plainText(const QByteArray& bytes);
 
+    // The default body of a card whose note is text: the text in the default font.
+    QByteArray bodyOfNote(const QString& text) const;
     OpmlStackItem makeStackItem(const QXmlStreamAttributes& attributes, const OpmlStackItem& parent) const;
-    void createNewItem(ManagedObjectContext* context, const QString& projectId, const OpmlStackItem& item,
-                       QList<ManagedObject*>& inserted) const;
+    // Inserts the outline's records; nothing, and the reason, when one of its values is past the limits.
+    std::optional<QString> createNewItem(ManagedObjectContext* context, const QString& projectId,
+                                         const OpmlStackItem& item, const OpmlReader::Limits& limits,
+                                         QList<ManagedObject*>& inserted) const;
 
     QHash<QString, QString> m_itemTypesToLabels;
     QHash<QString, qint64> m_itemLabelsToTypes;
     QHash<QString, QString> m_itemFormatsToLabels;
     QHash<QString, qint64> m_itemLabelsToFormats;
+    // Made once, at the first empty note.
+    mutable QByteArray m_emptyBody;
 };

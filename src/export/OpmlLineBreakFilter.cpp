@@ -9,14 +9,15 @@ const QByteArray LineFeedReference = QByteArrayLiteral("&#10;");
 
 } // namespace
 
-OpmlLineBreakFilter::OpmlLineBreakFilter(QIODevice* source, QObject* parent) : QIODevice(parent), m_source(source)
+OpmlLineBreakFilter::OpmlLineBreakFilter(QIODevice* source, qint64 maxRunLength, qint64 maxTagLength, QObject* parent)
+    : QIODevice(parent), m_source(source), m_maxRunLength(maxRunLength), m_maxTagLength(maxTagLength)
 {
     open(QIODevice::ReadOnly);
 }
 
 bool OpmlLineBreakFilter::atEnd() const
 {
-    return m_outPos >= m_out.size() && m_source->atEnd() && QIODevice::atEnd();
+    return m_outPos >= m_out.size() && (m_refused || m_source->atEnd()) && QIODevice::atEnd();
 }
 
 qint64 OpmlLineBreakFilter::bytesAvailable() const
@@ -27,7 +28,7 @@ qint64 OpmlLineBreakFilter::bytesAvailable() const
 qint64 OpmlLineBreakFilter::readData(char* data, qint64 maxSize)
 {
     if (m_outPos >= m_out.size() && !fill())
-        return m_source->atEnd() ? -1 : 0;
+        return m_refused || m_source->atEnd() ? -1 : 0;
     const qint64 count = qMin(maxSize, qint64(m_out.size()) - m_outPos);
     memcpy(data, m_out.constData() + m_outPos, size_t(count));
     m_outPos += count;
@@ -38,7 +39,7 @@ bool OpmlLineBreakFilter::fill()
 {
     m_out.clear();
     m_outPos = 0;
-    while (m_out.isEmpty()) {
+    while (m_out.isEmpty() && !m_refused) {
         const QByteArray chunk = m_source->read(ChunkBytes);
         if (chunk.isEmpty())
             return false;
@@ -50,24 +51,68 @@ bool OpmlLineBreakFilter::fill()
 void OpmlLineBreakFilter::filter(const QByteArray& chunk)
 {
     m_out.reserve(chunk.size() + chunk.size() / 16);
-    for (const char byte : chunk)
+    for (const char byte : chunk) {
+        if (m_refused)
+            return;
         filterByte(byte);
+    }
+}
+
+bool OpmlLineBreakFilter::keepBlank(char byte)
+{
+    const bool blank = byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
+    const bool repeated = blank && m_afterBlank;
+    m_afterBlank = blank;
+    return !repeated;
+}
+
+void OpmlLineBreakFilter::count(char byte, bool inRun)
+{
+    // A reference ("&#10;", "&amp;") becomes one character, and so does a character of several bytes.
+    const bool continuation = (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+    const bool counted = !continuation && !m_inReference;
+    if (inRun && (m_state == State::Value || m_state == State::Text))
+        m_inReference = byte == '&' || (m_inReference && byte != ';');
+    if (!counted)
+        return;
+    if (inRun)
+        ++m_runLength;
+    if (m_state == State::Tag || m_state == State::Value)
+        ++m_tagLength;
+    if ((m_maxRunLength >= 0 && m_runLength > m_maxRunLength) || (m_maxTagLength >= 0 && m_tagLength > m_maxTagLength))
+        m_refused = true;
+}
+
+void OpmlLineBreakFilter::startRun(State state)
+{
+    m_state = state;
+    m_runLength = 0;
+    m_inReference = false;
+    m_afterBlank = false;
 }
 
 void OpmlLineBreakFilter::filterByte(char byte)
 {
+    // Whether the byte belongs to the value, text or comment it stands in, rather than opening or closing it.
+    bool inRun = true;
     switch (m_state) {
     case State::Text:
         if (byte == '<') {
             m_state = State::Tag;
             m_opening = QByteArrayLiteral("<");
+            m_afterBlank = false;
+            m_tagLength = 0;
+            inRun = false;
+        } else if (!keepBlank(byte)) {
+            return;
         }
         break;
     case State::Tag:
+        inRun = false;
         if (!m_opening.isEmpty()) {
             m_opening.append(byte);
             if (m_opening == CommentOpening || m_opening == CDataOpening) {
-                m_state = m_opening == CommentOpening ? State::Comment : State::CData;
+                startRun(m_opening == CommentOpening ? State::Comment : State::CData);
                 m_opening.clear();
                 m_recent.clear();
                 break;
@@ -76,15 +121,18 @@ void OpmlLineBreakFilter::filterByte(char byte)
                 m_opening.clear();
         }
         if (byte == '"' || byte == '\'') {
-            m_state = State::Value;
+            startRun(State::Value);
             m_quote = byte;
         } else if (byte == '>') {
-            m_state = State::Text;
+            startRun(State::Text);
+        } else if (!keepBlank(byte)) {
+            return;
         }
         break;
     case State::Value:
         if (byte == '\r' || (byte == '\n' && !m_pendingCarriageReturn)) {
             m_pendingCarriageReturn = byte == '\r';
+            count('\n', true);
             m_out.append(LineFeedReference);
             return;
         }
@@ -93,17 +141,23 @@ void OpmlLineBreakFilter::filterByte(char byte)
             return;
         }
         m_pendingCarriageReturn = false;
-        if (byte == m_quote)
+        if (byte == m_quote) {
             m_state = State::Tag;
+            m_afterBlank = false;
+            inRun = false;
+        }
         break;
     case State::Comment:
     case State::CData:
         m_recent.append(byte);
         if (m_recent.size() > 3)
             m_recent.remove(0, 1);
-        if (m_recent == (m_state == State::Comment ? QByteArrayLiteral("-->") : QByteArrayLiteral("]]>")))
-            m_state = State::Text;
+        if (m_recent == (m_state == State::Comment ? QByteArrayLiteral("-->") : QByteArrayLiteral("]]>"))) {
+            startRun(State::Text);
+            inRun = false;
+        }
         break;
     }
+    count(byte, inRun);
     m_out.append(byte);
 }

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 namespace {
 
@@ -20,7 +21,9 @@ std::optional<QString> OpmlReader::read(const QString& path, const OpmlStackItem
         return UnreadableMessage;
     if (file.size() > m_limits.maxFileBytes)
         return TooLargeMessage;
-    OpmlLineBreakFilter filtered(&file);
+    // No value is longer than a body's base64 text or than a text, whichever the limits make longer.
+    OpmlLineBreakFilter filtered(&file, std::max(m_limits.maxTextLength, base64Length(m_limits.maxEncodedBytes)),
+                                 m_limits.maxOutlineLength);
     QXmlStreamReader xml(&filtered);
     QList<OpmlStackItem> parents{root};
     int depth = 0;
@@ -58,6 +61,8 @@ std::optional<QString> OpmlReader::read(const QString& path, const OpmlStackItem
             break;
         }
     }
+    if (filtered.refused())
+        return TooLargeValueMessage;
     if (xml.hasError())
         return xml.errorString();
     if (!sawRoot)

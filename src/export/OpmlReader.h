@@ -9,14 +9,30 @@
 #include <optional>
 
 // Walks the outlines of an OPML file with a streaming XML reader, so a large file is never held whole. The
-// reader refuses a document type declaration (no entity is ever expanded), a file above the size limit, and
-// elements nested deeper or outlines more numerous than the limits allow.
+// reader refuses a document type declaration (no entity is ever expanded), a file above the size limit, elements
+// nested deeper or outlines more numerous than the limits allow, and an attribute value, text or outline tag
+// longer than its limit before it is held (OpmlLineBreakFilter).
 class OpmlReader {
 public:
+    // One card from an outline holds no more than a file imported as a card may: a text of more UTF-16 units, or
+    // a body or picture of more bytes once decoded, refuses the whole file.
+    static constexpr qint64 MaxCardBytes = qint64(64) << 20;
+    // The base64 text of so many bytes: the longest value an attribute may hold.
+    static constexpr qint64 base64Length(qint64 bytes) { return (bytes + 2) / 3 * 4; }
+
+    // Every limit holds at its value: a file of exactly maxFileBytes is read, one byte more is refused. An import
+    // holds every record it makes until its one save; together the limits keep that, with the largest outline
+    // being read, under a gigabyte whatever the file holds: the largest card, or 100,000 small ones beside it.
     struct Limits {
-        qint64 maxFileBytes = qint64(1) << 30;
+        qint64 maxFileBytes = qint64(128) << 20;
         int maxDepth = 256;
-        qint64 maxOutlines = 4'000'000;
+        qint64 maxOutlines = 100'000;
+        // Title, note, summary, tag and notes, in UTF-16 units.
+        qint64 maxTextLength = MaxCardBytes;
+        // A body or summary picture, in bytes once decoded from base64.
+        qint64 maxEncodedBytes = MaxCardBytes;
+        // All the values of one outline together, in UTF-16 units: the largest body with the text it holds.
+        qint64 maxOutlineLength = base64Length(MaxCardBytes) + MaxCardBytes;
     };
 
     static inline const QString UnreadableMessage = QStringLiteral("The outline file cannot be read.");
@@ -24,6 +40,8 @@ public:
     static inline const QString TooLargeMessage = QStringLiteral("The outline file is too large.");
     static inline const QString TooDeepMessage = QStringLiteral("The outline file is nested too deeply.");
     static inline const QString NotOpmlMessage = QStringLiteral("The file is not an outline (OPML) file.");
+    static inline const QString TooLargeValueMessage =
+        QStringLiteral("A note, title or card body in the outline file is larger than 64 MB.");
 
     // Makes the stack item of an outline from its attributes, below parent (whose child count it may read).
     using Start = std::function<OpmlStackItem(const QXmlStreamAttributes& attributes, const OpmlStackItem& parent)>;

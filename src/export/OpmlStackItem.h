@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -16,14 +17,15 @@ public:
     // The body as plain text.
     QString text;
     QString summary;
-    // Base64 texts as read; nullopt when the attribute was absent.
-    std::optional<QString> summaryImage;
+    // The bytes of the base64 texts, decoded as they are read (a large body is never held as text); nullopt when
+    // the attribute was absent or held no valid base64.
+    std::optional<QByteArray> summaryImage;
     qint64 itemType = 1;
     qint64 itemFormat = 0;
     qint64 childCount = 0;
     QString tag;
     QString cardNotes;
-    std::optional<QString> content;
+    std::optional<QByteArray> content;
 
     // The display order the next child outline gets.
     qint64 nextChildDisplayOrder() const { return childDisplayOrderOffset + childCount + 1; }

@@ -7,6 +7,7 @@
 #include "core/DbHelpers.h"
 #include "export/CardImporter.h"
 #include "export/KUVDocPickerViewController.h"
+#include "export/OpmlReader.h"
 #include "platform/Alert.h"
 #include "platform/Dispatch.h"
 #include "platform/DocumentPicker.h"
@@ -151,6 +152,20 @@ TEST_F(BoardImportExportTest, brokenOutlineShowsErrorAndAddsNothing)
     EXPECT_EQ(Alert::topmost()->title(), BoardImportExport::ErrorTitle);
     EXPECT_EQ(DbHelpers::getFolderItemsCount(context(), ProjectId, m_folder), 5u);
     EXPECT_TRUE(m_calls.contains(QStringLiteral("start")));
+
+    // The writer reads why, below the usual words.
+    Alert::topmost()->trigger(0);
+    m_imported.reset();
+    const QByteArray deep = "<opml><body>" + QByteArray("<outline>").repeated(300) +
+                            QByteArray("</outline>").repeated(300) + "</body></opml>";
+    pick(write(QStringLiteral("deep.opml"), deep));
+    m_io->importRow(BoardImportExport::ImportOpml);
+    ASSERT_TRUE(waitFor([&] { return m_imported.has_value(); }));
+    EXPECT_FALSE(*m_imported);
+    ASSERT_NE(Alert::topmost(), nullptr);
+    EXPECT_EQ(Alert::topmost()->message(),
+              BoardImportExport::UnreadableOutlineMessage + QStringLiteral("\r\n") + OpmlReader::TooDeepMessage);
+    EXPECT_EQ(DbHelpers::getFolderItemsCount(context(), ProjectId, m_folder), 5u);
 }
 
 TEST_F(BoardImportExportTest, upperCaseTextFileBecomesCardOfTheFilteredType)

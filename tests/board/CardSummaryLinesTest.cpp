@@ -1,6 +1,7 @@
 #include "board/CardSummaryLines.h"
 #include "board/CardCellDelegate.h"
 #include "board/CardListModel.h"
+#include "board/CellTextBound.h"
 #include "core/StoreConstants.h"
 
 #include <QFontMetrics>
@@ -60,6 +61,37 @@ TEST(CardSummaryLinesTest, summaryThatFitsIsShownWholeWithoutEllipsis)
     EXPECT_TRUE(cut.last().endsWith(CardSummaryLines::Ellipsis));
 }
 
+// A title or summary of millions of characters is cut to what the cell could show before anything measures it,
+// and the cell shows it as it shows the start of the text, marked as going on.
+TEST(CardSummaryLinesTest, aTextOfMillionsOfCharactersIsCutToWhatTheCellCouldShow)
+{
+    // One line of 100 pixels: 2 characters a pixel and its break.
+    const QString fits(201, u'w');
+    EXPECT_EQ(CellTextBound::visiblePart(fits, 100), fits);
+    EXPECT_EQ(CellTextBound::visiblePart(fits + QStringLiteral("x"), 100), fits + CellTextBound::Ellipsis);
+    EXPECT_EQ(CellTextBound::visiblePart(fits + fits, 100, 2), fits + fits);
+    EXPECT_EQ(CellTextBound::visiblePart(fits + fits + QStringLiteral("x"), 100, 2).size(), 403);
+    // No room still leaves a character to show that something was there; a pair is never split.
+    EXPECT_EQ(CellTextBound::visiblePart(QStringLiteral("abcd"), 0), QStringLiteral("abc") + CellTextBound::Ellipsis);
+    const QString paired = QString(200, u'w') + QStringLiteral("\U0001F600");
+    EXPECT_EQ(CellTextBound::visiblePart(paired, 100), QString(200, u'w') + CellTextBound::Ellipsis);
+
+    const QFont font = summaryFont();
+    const QFontMetrics metrics(font);
+    const QString huge = LongSummary.repeated(10000);
+    const QString line = CellTextBound::elidedLine(huge, metrics, 200);
+    EXPECT_EQ(line, metrics.elidedText(LongSummary, Qt::ElideRight, 200));
+    EXPECT_LE(metrics.horizontalAdvance(line), 200);
+    const int step = CardSummaryLines::lineStep(font);
+    EXPECT_EQ(CardSummaryLines::visibleLines(huge, font, 200, 3 * step),
+              CardSummaryLines::visibleLines(LongSummary, font, 200, 3 * step));
+    // Marks that take no room of their own fit the box even cut: what is shown still says the text goes on.
+    const QString marked = QStringLiteral("a") + QString(300, QChar(0x0301));
+    const QStringList shown = CardSummaryLines::visibleLines(marked, font, 50, step);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().endsWith(CardSummaryLines::Ellipsis));
+}
+
 TEST(CardSummaryLinesTest, noRoomOrNoTextGivesNoLines)
 {
     const QFont font = summaryFont();
@@ -117,6 +149,36 @@ TEST(CardSummaryLinesTest, cellShowsItsSummaryAsWholeLinesOnly)
             EXPECT_GE(rows.last(), body.top() + (whole - 1) * step) << "compact " << compact << " height " << height;
             EXPECT_LT(rows.last(), body.top() + whole * step) << "compact " << compact << " height " << height;
         }
+    }
+}
+
+// A title and summary of millions of characters (another program's store, an old import) paint as their start
+// does: the same words up to the same ellipsis, as fast as any card.
+TEST(CardSummaryLinesTest, aCellOfHugeTextsPaintsAsTheirStartDoes)
+{
+    const auto paint = [](const QString& title, const QString& summary, bool folder) {
+        QStandardItemModel model(1, 1);
+        const QModelIndex index = model.index(0, 0);
+        model.setData(index, folder, CardListModel::IsFolderRole);
+        model.setData(index, ProjectItemTypes::Story, CardListModel::ItemTypeRole);
+        model.setData(index, title, CardListModel::TitleRole);
+        model.setData(index, summary, CardListModel::SummaryRole);
+        CardCellDelegate delegate;
+        QImage canvas(240, 168, QImage::Format_ARGB32);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        QStyleOptionViewItem option;
+        option.rect = canvas.rect();
+        delegate.paint(&painter, option, index);
+        painter.end();
+        return canvas;
+    };
+    const QString huge = LongSummary.repeated(20000);
+    for (bool folder : {false, true}) {
+        const QImage shown = paint(huge, huge, folder);
+        EXPECT_EQ(shown, paint(LongSummary.repeated(3), LongSummary.repeated(3), folder)) << "folder " << folder;
+        if (qEnvironmentVariableIsSet("PLOTVANE_BOARD_SHOT"))
+            shown.save(QStringLiteral("huge-texts-cell-%1.png").arg(folder ? "folder" : "card"));
     }
 }
 

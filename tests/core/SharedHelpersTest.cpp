@@ -89,6 +89,28 @@ TEST(SharedHelpersTest, summaryCutsAtRequestedSize)
     // The doubled-blank pass runs once: three blanks become two.
     EXPECT_EQ(SharedHelpers::getSummary(QStringLiteral("a   b\r\nc\td"), 128), QStringLiteral("a  b c d"));
     EXPECT_EQ(SharedHelpers::getSummary(QString(), 128), QString());
+    // Only the start of a long text is read: line-break pairs and blank pairs each at most halve it, so the first
+    // 4 * size + 1 units still tell that the summary is cut. Here they are 33 units, ending in the one letter.
+    EXPECT_EQ(SharedHelpers::getSummary(QStringLiteral("\r\n").repeated(16) + QStringLiteral("x"), 8),
+              QStringLiteral("..."));
+    EXPECT_EQ(SharedHelpers::getSummary(QStringLiteral("\r\n").repeated(16), 8), QString());
+    const QString longNote = QStringLiteral("Rain  fell.\r\n").repeated(100000);
+    EXPECT_EQ(SharedHelpers::getSummary(longNote, SharedHelpers::TitleSize),
+              QStringLiteral("Rain fell. ").repeated(12).left(125) + QStringLiteral("..."));
+}
+
+TEST(SharedHelpersTest, storedTitleIsCutOnlyPastThousandsOfUnitsAndKeepsItsLines)
+{
+    const QString limit = QStringLiteral("Line\n") + QString(SharedHelpers::MaxTitleLength - 5, u't');
+    EXPECT_EQ(SharedHelpers::getStoredTitle(limit), limit);
+    const QString cut = SharedHelpers::getStoredTitle(limit + QStringLiteral("u"));
+    EXPECT_EQ(cut.size(), SharedHelpers::MaxTitleLength);
+    EXPECT_EQ(cut, limit.left(SharedHelpers::MaxTitleLength - 3) + QStringLiteral("..."));
+    // A pair across the cut leaves whole.
+    const QString paired = QString(SharedHelpers::MaxTitleLength - 4, u't') + Emoji + QStringLiteral("tail");
+    EXPECT_EQ(SharedHelpers::getStoredTitle(paired),
+              QString(SharedHelpers::MaxTitleLength - 4, u't') + QStringLiteral("..."));
+    EXPECT_EQ(SharedHelpers::getStoredTitle(QString()), QString());
 }
 
 TEST(SharedHelpersTest, summaryNeverSplitsSurrogatePairOrGoesOutOfRange)

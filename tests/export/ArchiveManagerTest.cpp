@@ -726,3 +726,63 @@ TEST_F(ArchiveManagerTest, restoredCoverWiderThanACoverIsScaledOnceAndOneAtTheWi
     EXPECT_EQ(huge.size(), QSize(Project::CoverWidth, Project::CoverWidth));
     EXPECT_EQ(restoredCover(QByteArray("\x89PNG cover", 10)), QByteArray("\x89PNG cover", 10));
 }
+
+TEST_F(ArchiveManagerTest, cardsSettingsAndWritingRecordsTogetherAreNoMoreThanTheRecordLimit)
+{
+    // Four cards, two settings and a writing record: seven records held until the restore's one save.
+    seed();
+    const QString path = backup();
+    ArchiveManager::RestoreLimits limits;
+    limits.opml.maxOutlines = 6;
+    ArchiveManager under;
+    under.setRestoreLimits(limits);
+    EXPECT_FALSE(under.importArchive(context(), path, 1).has_value());
+    EXPECT_EQ(projectCount(), 1);
+    EXPECT_FALSE(context()->hasChanges());
+    limits.opml.maxOutlines = 7;
+    ArchiveManager exact;
+    exact.setRestoreLimits(limits);
+    const std::optional<QString> restored = exact.importArchive(context(), path, 1);
+    ASSERT_TRUE(restored.has_value());
+    EXPECT_EQ(rows(QStringLiteral("ProjectItem"), *restored).size(), 4);
+
+    // Records that use up the limit alone leave room for an outline of no cards, and for nothing more.
+    const QString settingOnly = m_dir.filePath(QStringLiteral("Setting.zip"));
+    ASSERT_NO_FATAL_FAILURE(
+        writeZip(settingOnly,
+                 {{QStringLiteral("project.json"), ValidProject},
+                  {QStringLiteral("settings.json"),
+                   "[{\"projectId\": \"P\", \"name\": \"WordTarget\", \"value\": \"9\", \"uniqueIdentifier\": \"S\"}]"},
+                  {QStringLiteral("stats.json"), "[]"},
+                  {QStringLiteral("content.opml"), "<opml><body></body></opml>"}}));
+    limits.opml.maxOutlines = 1;
+    ArchiveManager one;
+    one.setRestoreLimits(limits);
+    EXPECT_TRUE(one.importArchive(context(), settingOnly, 1).has_value());
+    limits.opml.maxOutlines = 0;
+    ArchiveManager none;
+    none.setRestoreLimits(limits);
+    EXPECT_FALSE(none.importArchive(context(), settingOnly, 1).has_value());
+    EXPECT_EQ(projectCount(), 3);
+}
+
+TEST_F(ArchiveManagerTest, aNoteLongerThanTheLimitRefusesTheWholeRestore)
+{
+    seed();
+    const QString path = backup();
+    // The story's body, and so its note, is the longest text of the project.
+    const qint64 longest = QStringLiteral("Rain fell on the roofs.\n\nShe ran home.").size();
+    ArchiveManager::RestoreLimits limits;
+    limits.opml.maxTextLength = longest - 1;
+    ArchiveManager under;
+    under.setRestoreLimits(limits);
+    EXPECT_FALSE(under.importArchive(context(), path, 1).has_value());
+    EXPECT_EQ(projectCount(), 1);
+    EXPECT_EQ(context()->count(ProjectSetting::fetchRequest()), 2);
+    EXPECT_FALSE(context()->hasChanges());
+    limits.opml.maxTextLength = longest;
+    ArchiveManager exact;
+    exact.setRestoreLimits(limits);
+    EXPECT_TRUE(exact.importArchive(context(), path, 1).has_value());
+    EXPECT_EQ(projectCount(), 2);
+}

@@ -6,6 +6,8 @@
 #include "TestImages.h"
 #include "core/DbHelpers.h"
 #include "core/Fonts.h"
+#include "core/SharedHelpers.h"
+#include "export/CardImporter.h"
 #include "export/Opml.h"
 #include "export/OpmlLineBreakFilter.h"
 #include "platform/archive/AttributedStringArchive.h"
@@ -397,6 +399,47 @@ TEST(OpmlLineBreakFilterTest, readAllReturnsTheWholeFilteredTextInOneCall)
     }
 }
 
+// Blanks between elements and between attributes mean nothing there: a run of them passes as its first, so the
+// XML reader never holds it whole. Blanks inside values and text between words stay.
+TEST(OpmlLineBreakFilterTest, runsOfBlanksOutsideValuesPassAsOne)
+{
+    QByteArray text = "<o>  \n\t x  y</o>\n\n<p  a=\"1  2\"   b='3'  />" + QByteArray(100000, ' ') + "<q/>";
+    QBuffer source(&text);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    OpmlLineBreakFilter filter(&source);
+    EXPECT_EQ(filter.readAll(), "<o> x y</o>\n<p a=\"1  2\" b='3' /> <q/>");
+    EXPECT_FALSE(filter.refused());
+}
+
+// A value, text, comment or CDATA section longer than the run limit, or a tag longer than its own, stops the
+// stream before the reader would hold it; at the limit everything passes.
+TEST(OpmlLineBreakFilterTest, aRunOrTagPastItsLimitStopsTheStream)
+{
+    const auto filtered = [](QByteArray text, qint64 run, qint64 tag) {
+        QBuffer source(&text);
+        source.open(QIODevice::ReadOnly);
+        OpmlLineBreakFilter filter(&source, run, tag);
+        const QByteArray out = filter.readAll();
+        return std::pair{filter.refused(), out};
+    };
+    // A comment or CDATA section counts the first two of its three closing marks too.
+    for (const auto& [open, close, marks] : {std::tuple{QByteArray("<a b=\""), QByteArray("\"/>"), 0},
+                                             {QByteArray("<a>"), QByteArray("</a>"), 0},
+                                             {QByteArray("<!--"), QByteArray("-->"), 2},
+                                             {QByteArray("<![CDATA["), QByteArray("]]>"), 2}}) {
+        SCOPED_TRACE(open.toStdString());
+        EXPECT_EQ(filtered(open + "abc" + close, 3 + marks, -1), std::pair(false, open + "abc" + close));
+        EXPECT_TRUE(filtered(open + "abcd" + close, 3 + marks, -1).first);
+    }
+    // A line break in a value is one character, as is a reference.
+    EXPECT_FALSE(filtered("<a b=\"a\r\n&amp;\"/>", 3, -1).first);
+    // "<a b=\"abc\"/" is 11 characters; the closing ">" is no longer the tag's.
+    EXPECT_FALSE(filtered("<a b=\"abc\"/>", 3, 11).first);
+    const auto [refused, out] = filtered("<a b=\"abc\"/><c/>", 3, 10);
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(out.contains("<c/>"));
+}
+
 // A reader that asks whether anything is left before reading, or after reading part, is told the truth.
 TEST(OpmlLineBreakFilterTest, filteredBytesNotYetReadKeepTheDeviceFromItsEnd)
 {
@@ -463,6 +506,65 @@ TEST_F(OpmlTest, fileAboveTheSizeOrOutlineCountLimitIsRefused)
     const Opml::ImportResult exact = Opml().importOpml(context(), three, Target, ItemIds::Top, 0, outlines);
     EXPECT_FALSE(exact.error.has_value());
     EXPECT_EQ(exact.outlineCount, 3);
+}
+
+TEST_F(OpmlTest, aValueAtItsLimitIsReadAndOneUnitMoreRefusesTheWholeFile)
+{
+    OpmlReader::Limits limits;
+    limits.maxTextLength = 16;
+    limits.maxEncodedBytes = 6;
+    const auto importWith = [&](const QByteArray& attributes, const OpmlReader::Limits& used) {
+        const QByteArray text = "<opml><body><outline text=\"Before\"/><outline " + attributes + "/></body></opml>";
+        return Opml().importOpml(context(), write(QStringLiteral("limit.opml"), text), Target, ItemIds::Top, 0, used);
+    };
+    const QByteArray sixteen(16, 'w');
+    // Every text attribute holds 16 units; references and characters of several bytes count as what they stand for.
+    for (const QByteArray attribute : {"text", "_note", "_summary", "_cardNotes", "_tag"}) {
+        SCOPED_TRACE(attribute.toStdString());
+        for (const QByteArray& value :
+             {sixteen, QByteArray("&amp;").repeated(16), QByteArray("\xC3\xA9").repeated(16)}) {
+            const Opml::ImportResult exact = importWith(attribute + "=\"" + value + "\"", limits);
+            EXPECT_FALSE(exact.error.has_value()) << exact.error.value_or(QString()).toStdString();
+            EXPECT_EQ(exact.inserted.size(), 4);
+            context()->rollback();
+        }
+        const Opml::ImportResult over = importWith(attribute + "=\"" + sixteen + "w\"", limits);
+        EXPECT_EQ(over.error, OpmlReader::TooLargeValueMessage);
+        EXPECT_TRUE(over.inserted.isEmpty());
+        EXPECT_FALSE(context()->hasChanges());
+    }
+    // A body or summary picture holds 6 bytes once decoded; 7 fit the reader's 16 units as base64 but not the card.
+    for (const QByteArray attribute : {"_content", "_summaryImage"}) {
+        SCOPED_TRACE(attribute.toStdString());
+        EXPECT_FALSE(importWith(attribute + "=\"" + QByteArray(6, 'b').toBase64() + "\"", limits).error.has_value());
+        context()->rollback();
+        const Opml::ImportResult over = importWith(attribute + "=\"" + QByteArray(7, 'b').toBase64() + "\"", limits);
+        EXPECT_EQ(over.error, OpmlReader::TooLargeValueMessage);
+        EXPECT_TRUE(over.inserted.isEmpty());
+        EXPECT_FALSE(context()->hasChanges());
+    }
+    // An outline's tag with all its values: "<outline _note=\"" and "\"/" around 16 units are 34 in all.
+    OpmlReader::Limits outline = limits;
+    outline.maxOutlineLength = 34;
+    EXPECT_FALSE(importWith("_note=\"" + sixteen + "\"", outline).error.has_value());
+    context()->rollback();
+    outline.maxOutlineLength = 33;
+    EXPECT_EQ(importWith("_note=\"" + sixteen + "\"", outline).error, OpmlReader::TooLargeValueMessage);
+    EXPECT_FALSE(context()->hasChanges());
+    // The defaults are those of a file imported as a card.
+    EXPECT_EQ(OpmlReader::Limits().maxTextLength, CardImporter::MaxFileBytes);
+    EXPECT_EQ(OpmlReader::Limits().maxEncodedBytes, CardImporter::MaxFileBytes);
+}
+
+TEST_F(OpmlTest, aTitleOfThousandsOfCharactersIsCutWhenStoredAndItsLinesKept)
+{
+    const QString title = QStringLiteral("First\n") + QString(SharedHelpers::MaxTitleLength, u't');
+    ASSERT_TRUE(import("<opml><body><outline text=\"" + Opml::escapeAttribute(title).toUtf8() +
+                       "\" _note=\"body\"/></body></opml>"));
+    ASSERT_EQ(targetChildren().size(), 1);
+    EXPECT_EQ(targetChildren()[0]->title(), SharedHelpers::getStoredTitle(title));
+    EXPECT_EQ(targetChildren()[0]->title().size(), SharedHelpers::MaxTitleLength);
+    EXPECT_TRUE(targetChildren()[0]->title().startsWith(QStringLiteral("First\nttt")));
 }
 
 TEST_F(OpmlTest, pandocReadsOurOutlineAndWeReadPandocs)

@@ -185,6 +185,21 @@ TEST(KeyedArchiveTest, roundTripKeepsFontsColoursAndParagraphs)
     tipped.setToolTip(QStringLiteral("not archived"));
     cursor.insertText(QStringLiteral("words"), tipped);
     EXPECT_EQ(AttributedStringArchive::encode(twoFragments), AttributedStringArchive::encode(oneRun));
+
+    // A plain text archives as the document made of it, every character and paragraph break in the one format,
+    // does: every kind of line end a document ends a paragraph at becomes one line feed.
+    for (const QString& text : {QString(), QStringLiteral("one"), QStringLiteral("a\r\nb\rc\u2029d\ne\n\nf"),
+                                QStringLiteral("g\uFDD0h\uFDD1i\u2028j")}) {
+        QTextDocument document;
+        document.setPlainText(text);
+        QTextCursor all(&document);
+        all.select(QTextCursor::Document);
+        all.mergeCharFormat(rightFont());
+        all.mergeBlockCharFormat(rightFont());
+        EXPECT_EQ(AttributedStringArchive::encodePlainText(text, rightFont()),
+                  AttributedStringArchive::encode(document))
+            << text.toStdString();
+    }
 }
 
 TEST(KeyedArchiveTest, attachmentsKeepKindAndPosition)

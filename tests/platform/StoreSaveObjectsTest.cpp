@@ -3,6 +3,8 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentContainer.h"
 
+#include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -90,6 +92,82 @@ TEST_F(StoreSaveObjectsTest, savingUnchangedOrForeignObjectsWritesNothing)
     const qint64 token = context()->currentQueryGenerationToken().historyToken;
     ASSERT_FALSE(context()->saveObjects({saved, nullptr}));
     EXPECT_EQ(context()->currentQueryGenerationToken().historyToken, token);
+}
+
+TEST_F(StoreSaveObjectsTest, eachObjectIsWrittenOnceNewOnesFirstInTheOrderGiven)
+{
+    ManagedObject* edited = addItem(QStringLiteral("E"), 1);
+    ManagedObject* doomed = addItem(QStringLiteral("D"), 2);
+    ASSERT_FALSE(context()->save());
+    const qint64 token = context()->currentQueryGenerationToken().historyToken;
+    edited->setValue(Title, QStringLiteral("Edited"));
+    context()->deleteObject(doomed);
+    ManagedObject* first = addItem(QStringLiteral("B"), 3);
+    ManagedObject* second = addItem(QStringLiteral("A"), 4);
+    ASSERT_FALSE(context()->saveObjects({doomed, second, edited, first, second, doomed, edited, first}));
+
+    const PersistentHistory::Result history = context()->fetchHistoryAfterToken(token);
+    ASSERT_EQ(history.transactions.size(), 1);
+    QStringList written;
+    for (const HistoryChange& change : history.transactions.first().changes)
+        written << change.uniqueIdentifier + QString::number(int(change.changeType));
+    const auto row = [](const char* uid, HistoryChangeType type) {
+        return QString::fromLatin1(uid) + QString::number(int(type));
+    };
+    EXPECT_EQ(written, QStringList({row("A", HistoryChangeType::Insert), row("B", HistoryChangeType::Insert),
+                                    row("E", HistoryChangeType::Update), row("D", HistoryChangeType::Delete)}));
+    EXPECT_FALSE(context()->hasChanges());
+    EXPECT_EQ(savedTitles(), (QMap<QString, QString>{{QStringLiteral("A"), QStringLiteral("Title A")},
+                                                     {QStringLiteral("B"), QStringLiteral("Title B")},
+                                                     {QStringLiteral("E"), QStringLiteral("Edited")}}));
+}
+
+// Each kind alone is a save: a changed record, a deleted one. Records of another context are never this one's to
+// write, however they stand there.
+TEST_F(StoreSaveObjectsTest, anUpdateOrADeleteAloneIsSavedAndForeignRecordsNever)
+{
+    ManagedObject* edited = addItem(QStringLiteral("E"), 1);
+    ManagedObject* doomed = addItem(QStringLiteral("D"), 2);
+    ASSERT_FALSE(context()->save());
+    edited->setValue(Title, QStringLiteral("Edited"));
+    context()->deleteObject(doomed);
+    ASSERT_FALSE(context()->saveObjects({edited}));
+    EXPECT_EQ(savedTitles().value(QStringLiteral("E")), QStringLiteral("Edited"));
+    ASSERT_FALSE(context()->saveObjects({doomed}));
+    EXPECT_FALSE(savedTitles().contains(QStringLiteral("D")));
+    EXPECT_FALSE(context()->hasChanges());
+
+    const std::unique_ptr<PersistentContainer> second = openSecond();
+    ManagedObject* foreign = second->viewContext()->insertNewObject(Item);
+    foreign->setValue(Uid, QStringLiteral("F"));
+    ASSERT_FALSE(context()->saveObjects({foreign}));
+    context()->deleteObjects({foreign});
+    EXPECT_TRUE(foreign->isInserted());
+    EXPECT_EQ(second->viewContext()->insertedObjects(), QList<ManagedObject*>({foreign}));
+    EXPECT_FALSE(savedTitles().contains(QStringLiteral("F")));
+}
+
+TEST_F(StoreSaveObjectsTest, deletingManyObjectsTakesBackNewOnesAndMarksSavedOnes)
+{
+    // Nothing to delete changes nothing, and tells no observer to fetch again.
+    QSignalSpy changed(context(), &ManagedObjectContext::objectsDidChange);
+    context()->deleteObjects({nullptr});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 0);
+
+    ManagedObject* saved = addItem(QStringLiteral("S"), 1);
+    ASSERT_FALSE(context()->save());
+    ManagedObject* kept = addItem(QStringLiteral("K"), 2);
+    ManagedObject* first = addItem(QStringLiteral("F"), 3);
+    ManagedObject* second = addItem(QStringLiteral("G"), 4);
+    context()->deleteObjects({first, nullptr, saved, second, first});
+    EXPECT_EQ(context()->insertedObjects(), QList<ManagedObject*>({kept}));
+    EXPECT_EQ(context()->deletedObjects(), QList<ManagedObject*>({saved}));
+    EXPECT_TRUE(first->isDeleted());
+    EXPECT_TRUE(second->isDeleted());
+    EXPECT_TRUE(saved->isDeleted());
+    ASSERT_FALSE(context()->save());
+    EXPECT_EQ(savedTitles(), (QMap<QString, QString>{{QStringLiteral("K"), QStringLiteral("Title K")}}));
 }
 
 TEST_F(StoreSaveObjectsTest, valuesComeInSortOrderAndSeePendingChanges)

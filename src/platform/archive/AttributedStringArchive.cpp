@@ -56,7 +56,8 @@ using FormatIndexes = std::pair<int, int>;
 // object) among all runs that look alike.
 class RunWriter {
 public:
-    explicit RunWriter(const QTextDocument& document) : m_document(document) {}
+    // Attachments are taken from document; a writer without one writes text alone.
+    explicit RunWriter(const QTextDocument* document = nullptr) : m_document(document) {}
 
     // formats names the character and block formats by their indexes in the document, which stand for them.
     void appendText(const QString& text, FormatIndexes formats, const QTextCharFormat& format,
@@ -71,7 +72,7 @@ public:
 
     void appendAttachment(FormatIndexes formats, const QTextCharFormat& format, const QTextBlockFormat& block)
     {
-        ArchiveRef attachment = AttachmentCoder::encode(format, m_document);
+        ArchiveRef attachment = m_document ? AttachmentCoder::encode(format, *m_document) : ArchiveRef();
         if (!attachment) {
             appendText(QString(QChar(ObjectReplacement)), formats, format, block);
             return;
@@ -159,7 +160,7 @@ private:
         return *found;
     }
 
-    const QTextDocument& m_document;
+    const QTextDocument* m_document;
     QString m_text;
     AttributedStringRuns m_runs;
     QList<ArchiveRef> m_dictionaries;
@@ -200,7 +201,7 @@ void writeBlock(RunWriter& writer, const QTextBlock& block)
 QByteArray AttributedStringArchive::encode(const QTextDocument& document)
 {
     AttachmentCoder::encodePicturesAhead(document);
-    RunWriter writer(document);
+    RunWriter writer(&document);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         writeBlock(writer, block);
         if (block.next().isValid()) {
@@ -209,6 +210,20 @@ QByteArray AttributedStringArchive::encode(const QTextDocument& document)
                               block.charFormat(), block.blockFormat());
         }
     }
+    return KeyedArchiver::archive(writer.root());
+}
+
+QByteArray AttributedStringArchive::encodePlainText(const QString& text, const QTextCharFormat& format)
+{
+    // A document ends a block wherever a line break, a carriage return (with the line feed after it), a paragraph
+    // separator or a frame mark stands, and encode() writes each such end as one line feed in the paragraph's
+    // format, which is the text's format here as well.
+    QString flowing = text;
+    flowing.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const char16_t end : {u'\r', char16_t(QChar::ParagraphSeparator), char16_t(0xFDD0), char16_t(0xFDD1)})
+        flowing.replace(QChar(end), QLatin1Char('\n'));
+    RunWriter writer;
+    writer.appendText(flowing, {0, 0}, format, QTextBlockFormat());
     return KeyedArchiver::archive(writer.root());
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QTextCharFormat;
 class QTextDocument;
 
 // A card body as a keyed archive of an NSMutableAttributedString, read into and written from a QTextDocument.
@@ -14,6 +15,9 @@ class QTextDocument;
 class AttributedStringArchive {
 public:
     static QByteArray encode(const QTextDocument& document);
+    // What encode() gives for a document holding text in the one character format, made without the document: a
+    // text of millions of lines costs about its own size, not a text block for every line.
+    static QByteArray encodePlainText(const QString& text, const QTextCharFormat& format);
     // nullptr when the bytes are not a keyed archive, use a class outside allowedClasses, or the root is not an
     // attributed string. The classes an attributed string is made of (strings, dictionaries, arrays, data,
     // fonts, colours, paragraph styles, NSTextAttachment and its file wrapper) are allowed whenever

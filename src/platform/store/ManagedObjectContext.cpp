@@ -90,6 +90,23 @@ void ManagedObjectContext::deleteObject(ManagedObject* object)
     scheduleObjectsDidChange();
 }
 
+void ManagedObjectContext::deleteObjects(const QList<ManagedObject*>& objects)
+{
+    QSet<ManagedObject*> dropped;
+    for (ManagedObject* object : objects) {
+        if (!object || object->m_context != this || !object->isInserted()) {
+            deleteObject(object);
+            continue;
+        }
+        object->m_state = ManagedObject::State::Gone;
+        dropped.insert(object);
+    }
+    if (dropped.isEmpty())
+        return;
+    m_inserted.removeIf([&dropped](ManagedObject* object) { return dropped.contains(object); });
+    scheduleObjectsDidChange();
+}
+
 void ManagedObjectContext::noteChanged(ManagedObject* object)
 {
     if (object->m_state == ManagedObject::State::Saved && !m_updatedSet.contains(object)) {
@@ -145,14 +162,19 @@ std::optional<StoreError> ManagedObjectContext::saveObjects(const QList<ManagedO
     QList<ManagedObject*> inserted;
     QList<ManagedObject*> updated;
     QList<ManagedObject*> deleted;
+    // The object's own state tells which pending list holds it, and one set drops repeats: an import of a
+    // hundred thousand records is sorted in one pass, never by searching the lists.
+    QSet<ManagedObject*> seen;
+    seen.reserve(objects.size());
     for (ManagedObject* object : objects) {
-        if (!object || object->m_context != this)
+        if (!object || object->m_context != this || seen.contains(object))
             continue;
-        if (m_inserted.contains(object) && !inserted.contains(object))
+        seen.insert(object);
+        if (object->m_state == ManagedObject::State::Inserted)
             inserted.append(object);
-        else if (m_updatedSet.contains(object) && !updated.contains(object))
+        else if (m_updatedSet.contains(object))
             updated.append(object);
-        else if (m_deleted.contains(object) && !deleted.contains(object))
+        else if (object->m_state == ManagedObject::State::Deleted)
             deleted.append(object);
     }
     if (inserted.isEmpty() && updated.isEmpty() && deleted.isEmpty())

@@ -45,6 +45,9 @@ public:
     ManagedObject* insertNewObject(const QString& entityName);
     template <class T> T* insertNew() { return static_cast<T*>(insertNewObject(T::entityName())); }
     void deleteObject(ManagedObject* object);
+    // deleteObject() for each of objects, with one pass over the pending inserts: taking back an import of many
+    // thousand new records costs time in proportion to their number.
+    void deleteObjects(const QList<ManagedObject*>& objects);
 
     bool hasChanges() const;
     QList<ManagedObject*> insertedObjects() const;
