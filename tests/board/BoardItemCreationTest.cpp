@@ -60,6 +60,11 @@ TEST_F(BoardItemCreationTest, titleAndSearchFieldsShowTheirPlaceholdersReadablyI
         auto* searchItem = qobject_cast<SearchToolbarItem*>(app->toolbar()->items().at(search));
         ASSERT_NE(searchItem, nullptr);
         expectReadable(searchItem->field());
+        // The desktop switches its appearance while the field is on screen, and back.
+        QApplication::setPalette(dark ? light : darkPalette(light));
+        expectReadable(searchItem->field());
+        QApplication::setPalette(dark ? darkPalette(light) : light);
+        expectReadable(searchItem->field());
         Alert* folderAlert = openFolderAlert();
         ASSERT_NE(folderAlert, nullptr);
         expectReadable(folderAlert->textFields().first());
@@ -131,7 +136,8 @@ TEST_F(BoardItemCreationTest, newCardAsksTheOpenerWithTypeAndPlaceAndCreatesNoth
     board->newClicked(nullptr);
     KUVDocPickerViewController* chooser = board->itemCreation().chooser();
     ASSERT_NE(chooser, nullptr);
-    ASSERT_TRUE(waitFor([&] { return chooser->isVisible(); }));
+    // Up as the writer meets it, with the keys.
+    ASSERT_TRUE(hasTheKeys(chooser->window()));
     EXPECT_EQ(chooser->formTitle(), BoardItemCreation::ChooserTitle);
     EXPECT_EQ(chooser->segments(), QStringList({BoardItemCreation::RichTextSegment}));
     // The second section's first tile is the Idea card; a real click on it.

@@ -78,7 +78,7 @@ TEST_F(SketchRecoveryTest, snapshotWithoutContentOrItemTypeSaysItCannotBeReadAnd
         Alert* error = alertTitled(EditorPrompts::UnreadableTitle);
         ASSERT_TRUE(error) << "the recovered drawing went unshown with no word said";
         EXPECT_EQ(error->message(), KuvBaseSketch::UnreadableSnapshotMessage);
-        error->trigger(0);
+        ASSERT_TRUE(press(error, 0));
         EXPECT_EQ(editor->titleView()->text(), SketchTitle);
         EXPECT_EQ(editor->canvasView()->drawing().strokeCount(), 1u);
         EXPECT_FALSE(editor->changesMade());
