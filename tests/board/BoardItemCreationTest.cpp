@@ -60,11 +60,15 @@ TEST_F(BoardItemCreationTest, titleAndSearchFieldsShowTheirPlaceholdersReadablyI
         auto* searchItem = qobject_cast<SearchToolbarItem*>(app->toolbar()->items().at(search));
         ASSERT_NE(searchItem, nullptr);
         expectReadable(searchItem->field());
-        // The desktop switches its appearance while the field is on screen, and back.
-        QApplication::setPalette(dark ? light : darkPalette(light));
-        expectReadable(searchItem->field());
-        QApplication::setPalette(dark ? darkPalette(light) : light);
-        expectReadable(searchItem->field());
+        // The desktop switches its appearance while the field is on screen, and back: the field follows it, and
+        // its placeholder stays readable each time.
+        for (const bool switched : {!dark, dark}) {
+            const QPalette now = switched ? darkPalette(light) : light;
+            QApplication::setPalette(now);
+            QLineEdit* field = searchItem->field();
+            ASSERT_TRUE(waitFor([&] { return field->palette().color(QPalette::Base) == now.color(QPalette::Base); }));
+            expectReadable(field);
+        }
         Alert* folderAlert = openFolderAlert();
         ASSERT_NE(folderAlert, nullptr);
         expectReadable(folderAlert->textFields().first());
