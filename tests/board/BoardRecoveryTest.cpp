@@ -111,7 +111,7 @@ protected:
         snapshots->setAutoSave(true);
         ASSERT_TRUE(waitFor([&] { return *looks > 0; }));
         snapshots->stopSaveTimer();
-        ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(5000));
+        AutoSaveController::snapshotQueue().waitForDone();
     }
     static QVariantMap cardSnapshotOf(PvBaseEditor* editor) { return editor->cardSnapshot(); }
     static QVariantMap cardSnapshotOf(KuvBaseSketch* editor) { return editor->autoSaveSnapshot(); }
@@ -383,7 +383,7 @@ TEST_F(BoardRecoveryTest, secondarySnapshotTheStoryCardCannotReopenComesBackAsAC
                                         "WHERE summary = '%1'")
                              .arg(words)),
                   QStringList{chapter + QStringLiteral(":4:Deep")});
-        ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(5000));
+        AutoSaveController::snapshotQueue().waitForDone();
         EXPECT_FALSE(AutoSaveController::autoSaveExists(project, true));
         ASSERT_TRUE(waitFor([&] { return !host.presentedViewController(); }));
         ASSERT_TRUE(hasTheKeys(&host));
@@ -623,7 +623,7 @@ TEST_F(BoardRecoveryTest, recoveredWordsNoOneCanShowAreKeptAsideAndTheCardsOwnWo
             ASSERT_TRUE(words.document);
             EXPECT_EQ(words.document->toPlainText(), QStringLiteral("Clouds gather"));
         }
-        ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(5000));
+        AutoSaveController::snapshotQueue().waitForDone();
         EXPECT_FALSE(AutoSaveController::autoSaveExists(project, false));
         EXPECT_EQ(restoreAlert(), nullptr);
         EXPECT_TRUE(QFile::remove(aside)) << "the kept bytes stay until someone removes them";

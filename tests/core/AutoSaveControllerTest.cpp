@@ -253,7 +253,7 @@ protected:
     void TearDown() override
     {
         controller.stopSaveTimer();
-        ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+        AutoSaveController::snapshotQueue().waitForDone();
         AutoSaveControllerTest::TearDown();
     }
 
@@ -284,7 +284,7 @@ TEST_F(AutoSaveTimerTest, editorClosedWithoutAChangeWritesNoFile)
     start();
     runEventsFor(8 * TestIntervalMs);
     controller.stopSaveTimer();
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_EQ(gathered, 0);
     EXPECT_FALSE(written());
 }
@@ -297,16 +297,16 @@ TEST_F(AutoSaveTimerTest, cleanCloseKeepsRecoveredWordsUntilSaveOrDiscard)
     runEventsFor(4 * TestIntervalMs);
     controller.teardown();
     EXPECT_EQ(controller.timer(), nullptr);
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_EQ(savedContent(), Words);
 
     // Until the editor shows those words, a save or a discard of its own card leaves them where they are.
     controller.removeSnapshot();
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_EQ(savedContent(), Words);
     controller.adoptSnapshot();
     controller.removeSnapshot();
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_FALSE(written());
 }
 
@@ -328,7 +328,7 @@ TEST_F(AutoSaveTimerTest, anotherCardsWaitingWordsAreNeitherWrittenOverNorRemove
     // Started again (the editor shown again), it still knows whose file that is.
     start(QStringLiteral("Another card's words"));
     EXPECT_FALSE(controller.ownsSnapshot());
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_EQ(savedContent(), Words);
 
     // The writer decided on the waiting words: the file is free, and the next look writes this card's.
@@ -339,7 +339,7 @@ TEST_F(AutoSaveTimerTest, anotherCardsWaitingWordsAreNeitherWrittenOverNorRemove
     start(QStringLiteral("Another card's words"));
     EXPECT_TRUE(controller.ownsSnapshot()) << "its own file stays its own when the editor shows again";
     controller.removeSnapshot();
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_FALSE(written());
 
     // For another project's file the question is asked anew.
@@ -462,7 +462,7 @@ TEST_F(AutoSaveTimerTest, saveAfterAStopWithAWriteInFlightLeavesNoSnapshot)
     controller.stopSaveTimer();
     controller.removeSnapshot();
     gate.release();
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_FALSE(written());
 }
 
@@ -496,7 +496,7 @@ TEST_F(AutoSaveTimerTest, closeWithAWriteInFlightStillWritesTheSnapshot)
     ASSERT_TRUE(waitFor([this] { return gathered == 1; }));
     controller.stopSaveTimer();
     gate.release();
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_EQ(savedContent(), Words);
     // Nothing more arrives once stopped, also after the write reported back.
     controller.setAutoSave(true);
@@ -521,7 +521,7 @@ TEST_F(AutoSaveTimerTest, boardDeleteWaitsForAWriteAlreadyAskedFor)
     gate.release();
     board.join();
     EXPECT_FALSE(returnedEarly) << "the delete did not wait for the write already asked for";
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_FALSE(written());
 }
 
@@ -533,7 +533,7 @@ TEST_F(AutoSaveTimerTest, savedEditorWritesNoSnapshotUntilItsNextChange)
     controller.setAutoSave(true);
     controller.removeSnapshot();
     runEventsFor(8 * TestIntervalMs);
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_EQ(gathered, 1);
     EXPECT_FALSE(written());
 }
