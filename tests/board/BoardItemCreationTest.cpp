@@ -60,6 +60,15 @@ TEST_F(BoardItemCreationTest, titleAndSearchFieldsShowTheirPlaceholdersReadablyI
         auto* searchItem = qobject_cast<SearchToolbarItem*>(app->toolbar()->items().at(search));
         ASSERT_NE(searchItem, nullptr);
         expectReadable(searchItem->field());
+        // The desktop switches its appearance while the field is on screen, and back: the field follows it, and
+        // its placeholder stays readable each time.
+        for (const bool switched : {!dark, dark}) {
+            const QPalette now = switched ? darkPalette(light) : light;
+            QApplication::setPalette(now);
+            QLineEdit* field = searchItem->field();
+            ASSERT_TRUE(waitFor([&] { return field->palette().color(QPalette::Base) == now.color(QPalette::Base); }));
+            expectReadable(field);
+        }
         Alert* folderAlert = openFolderAlert();
         ASSERT_NE(folderAlert, nullptr);
         expectReadable(folderAlert->textFields().first());
@@ -131,7 +140,8 @@ TEST_F(BoardItemCreationTest, newCardAsksTheOpenerWithTypeAndPlaceAndCreatesNoth
     board->newClicked(nullptr);
     KUVDocPickerViewController* chooser = board->itemCreation().chooser();
     ASSERT_NE(chooser, nullptr);
-    ASSERT_TRUE(waitFor([&] { return chooser->isVisible(); }));
+    // Up as the writer meets it, with the keys.
+    ASSERT_TRUE(hasTheKeys(chooser->window()));
     EXPECT_EQ(chooser->formTitle(), BoardItemCreation::ChooserTitle);
     EXPECT_EQ(chooser->segments(), QStringList({BoardItemCreation::RichTextSegment}));
     // The second section's first tile is the Idea card; a real click on it.

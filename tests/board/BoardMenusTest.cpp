@@ -28,7 +28,9 @@ protected:
         auto* delegate = qobject_cast<CardCellDelegate*>(board->collectionView()->itemDelegate());
         QTest::mouseClick(board->collectionView()->viewport(), Qt::LeftButton, {},
                           delegate->menuButtonRect(cell).center());
-        return board->cardMenu();
+        QMenu* menu = board->cardMenu();
+        // Open as the writer sees it: the platform has given it the keys.
+        return menu && hasTheKeys(menu) ? menu : nullptr;
     }
     static QStringList titles(QMenu* menu)
     {
@@ -151,6 +153,7 @@ TEST_F(BoardMenusTest, notesWrittenInTheNotesSheetStampAndAnEmptyTextClears)
     ASSERT_TRUE(waitFor([&] { return board->presentedViewController() != nullptr; }));
     auto* sheet = board->presentedViewController()->findChild<CardNotesViewController*>();
     ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(hasTheKeys(sheet->window()));
     EXPECT_TRUE(opening->opened.isEmpty());
     sheet->editor()->setPlainText(QStringLiteral("Her brother drowned."));
     sheet->save();
@@ -272,6 +275,7 @@ TEST_F(BoardMenusTest, importAndExportOpenTheirChoosers)
             return picker != nullptr;
         }));
         EXPECT_EQ(picker->formTitle(), title);
+        ASSERT_TRUE(hasTheKeys(picker->window()));
         picker->cancel();
         ASSERT_TRUE(waitFor([&] { return board->presentedViewController() == nullptr; }));
     }
@@ -293,6 +297,7 @@ TEST_F(BoardMenusTest, statisticsAndSettingsOpenTheProjectsSheets)
         EXPECT_EQ(sheet->metaObject()->className(),
                   QByteArray(screen == QStringLiteral("statisticsView") ? "StatisticsViewController"
                                                                         : "SettingsViewController"));
+        ASSERT_TRUE(hasTheKeys(sheet->window()));
         board->presentedViewController()->dismiss(false);
         ASSERT_TRUE(waitFor([&] { return board->presentedViewController() == nullptr; }));
     }
@@ -445,6 +450,8 @@ TEST_F(TagFilterChooserTest, boardGoneBeforeTheChooserOpensIsNoCrash)
     board->showTagFilterChooser();
     ViewController::transitionAppearance(board, false, false);
     delete board;
+    // The board stood in a window of its own, which went with it.
+    ASSERT_TRUE(giveTheKeysBack(app->window()));
     board = new PvCardViewController;
     runEventsFor(PvCardViewController::TagFilterChooserDelayMs + 100);
     EXPECT_EQ(board->presentedViewController(), nullptr);

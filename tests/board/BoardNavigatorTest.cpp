@@ -224,6 +224,8 @@ TEST_F(BoardNavigatorTest, boardDeletedDuringAWaitDoesNotCrash)
     board->reloadBoard(true);
     ViewController::transitionAppearance(board, false, false);
     delete board;
+    // The board stood in a window of its own, which went with it.
+    ASSERT_TRUE(giveTheKeysBack(app->window()));
     board = new PvCardViewController;
     // Once shown (a slow machine can pass its grace time), the indicator stays up for its minimum time.
     EXPECT_TRUE(waitFor([] { return !ProgressHud::isActive(); })) << "the indicator of the dropped reload is dismissed";

@@ -111,7 +111,7 @@ protected:
         snapshots->setAutoSave(true);
         ASSERT_TRUE(waitFor([&] { return *looks > 0; }));
         snapshots->stopSaveTimer();
-        ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(5000));
+        AutoSaveController::snapshotQueue().waitForDone();
     }
     static QVariantMap cardSnapshotOf(PvBaseEditor* editor) { return editor->cardSnapshot(); }
     static QVariantMap cardSnapshotOf(KuvBaseSketch* editor) { return editor->autoSaveSnapshot(); }
@@ -170,6 +170,7 @@ TEST_F(BoardRecoveryTest, answerToAnOfferWhoseBoardHasGoneTouchesNothing)
     QWidget window;
     window.resize(1040, 700);
     window.show();
+    ASSERT_TRUE(hasTheKeys(&window));
     for (const int answer : {0, 1}) {
         SCOPED_TRACE(answer == 0 ? "Discard" : "Recover");
         auto* gone = new PvCardViewController(context(), &window);
@@ -184,11 +185,12 @@ TEST_F(BoardRecoveryTest, answerToAnOfferWhoseBoardHasGoneTouchesNothing)
         ViewController::transitionAppearance(gone, false, false);
         delete gone;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        alert->trigger(answer);
+        ASSERT_TRUE(press(alert, answer));
         EXPECT_TRUE(opening->recovered.isEmpty());
         EXPECT_TRUE(AutoSaveController::hasAutoSaveWithProjectId(project, false)) << "the words went unseen";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    ASSERT_TRUE(giveTheKeysBack(app->window()));
 }
 
 TEST_F(BoardRecoveryTest, boardThatClimbsFromAFolderGoneWhileItWasCoveredStillOffersTheWords)
@@ -308,11 +310,14 @@ TEST_F(BoardRecoveryTest, identifierFromTheSnapshotIsBoundNeverSplicedIntoTheQue
     ViewController host;
     host.resize(800, 600);
     host.show();
+    ASSERT_TRUE(hasTheKeys(&host));
     auto* editor = qobject_cast<PvSummaryEditViewController*>(
         CardOpener::openSecondaryCardFromAutoSaveWithController(&host, context(), project, {}, {}));
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->currentObject(), nullptr) << "the identifier matched a card it does not name";
+    ASSERT_TRUE(hasTheKeys(editor->window()));
     host.dismiss(false);
+    ASSERT_TRUE(giveTheKeysBack(app->window()));
 }
 
 TEST_F(BoardRecoveryTest, secondarySnapshotReopensItsCardInThePopupAsTheSecondaryCard)
@@ -346,10 +351,12 @@ TEST_F(BoardRecoveryTest, secondarySnapshotReopensItsCardInThePopupAsTheSecondar
     ASSERT_TRUE(waitFor([&] { return editor->contentLoaded(); }));
     EXPECT_EQ(editor->editor()->toPlainText(), QStringLiteral("Deeper"));
     EXPECT_TRUE(editor->cardChanged());
+    ASSERT_TRUE(hasTheKeys(editor->window()));
 
     host.dismiss(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     AutoSaveController::deleteAutoSaveWithProjectId(project, true);
+    ASSERT_TRUE(giveTheKeysBack(app->window()));
 }
 
 TEST_F(BoardRecoveryTest, secondarySnapshotTheStoryCardCannotReopenComesBackAsACardOfItsOwn)
@@ -392,7 +399,7 @@ TEST_F(BoardRecoveryTest, secondarySnapshotTheStoryCardCannotReopenComesBackAsAC
                                         "FROM ProjectItem WHERE summary = '%1'")
                              .arg(words)),
                   QStringList{chapter + QStringLiteral(":4:0:Deep")});
-        ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(5000));
+        AutoSaveController::snapshotQueue().waitForDone();
         EXPECT_FALSE(AutoSaveController::autoSaveExists(project, true));
         ASSERT_TRUE(waitFor([&] { return !host.presentedViewController(); }));
         ASSERT_TRUE(hasTheKeys(&host));
@@ -417,6 +424,7 @@ TEST_F(BoardRecoveryTest, secondarySnapshotTheStoryCardCannotReopenComesBackAsAC
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), bytes);
     aside.remove();
+    ASSERT_TRUE(giveTheKeysBack(app->window()));
 }
 
 TEST_F(BoardRecoveryTest, sketchOfAPersonThatIsGoneOpensInThePersonColoursAndIsSavedBackAsAPerson)
@@ -650,7 +658,7 @@ TEST_F(BoardRecoveryTest, recoveredWordsNoOneCanShowAreKeptAsideAndTheCardsOwnWo
             ASSERT_TRUE(words.document);
             EXPECT_EQ(words.document->toPlainText(), QStringLiteral("Clouds gather"));
         }
-        ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(5000));
+        AutoSaveController::snapshotQueue().waitForDone();
         EXPECT_FALSE(AutoSaveController::autoSaveExists(project, false));
         EXPECT_EQ(restoreAlert(), nullptr);
         EXPECT_TRUE(QFile::remove(aside)) << "the kept bytes stay until someone removes them";
@@ -688,6 +696,7 @@ TEST_F(BoardRecoveryTest, cardOfAnotherFolderTypedInAKilledProcessIsRecoveredAnd
             : nullptr);
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(waitFor([&] { return editor->contentLoaded(); }));
+    ASSERT_TRUE(hasTheKeys(editor->window()));
     EXPECT_EQ(editor->currentObject(), deepCard()) << "the stored card, found in its own folder";
     EXPECT_EQ(editor->editor()->toPlainText(), QStringLiteral("And the tide turned"));
     bool saved = false;

@@ -60,7 +60,8 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(background.moments(), 0) << "the application went to the background during the test";
+        EXPECT_EQ(background.moments(), 0)
+            << "the application went to the background during the test: " << background.firstMoment().toStdString();
     }
     ~BoardRoadTest() override
     {
@@ -161,6 +162,7 @@ protected:
         QTest::mouseClick(line, Qt::LeftButton);
         KUVDocPickerViewController* picker = nullptr;
         ASSERT_TRUE(waitFor([&] { return (picker = shown<KUVDocPickerViewController>()) != nullptr; }));
+        ASSERT_TRUE(hasTheKeys(picker->window()));
         clickTile(picker, type);
     }
     // The line's picture is the symbol table's plus in the text's colour: its ink, found within a few pixels of
@@ -212,6 +214,7 @@ protected:
         QTest::mouseClick(app->toolbar()->bar()->widgetForAction(newCard), Qt::LeftButton);
         KUVDocPickerViewController* picker = nullptr;
         ASSERT_TRUE(waitFor([&] { return (picker = shown<KUVDocPickerViewController>()) != nullptr; }));
+        ASSERT_TRUE(hasTheKeys(picker->window()));
         clickTile(picker, type);
     }
     QStringList footers(PvCardViewController* board) const
@@ -262,6 +265,7 @@ TEST_F(BoardRoadTest, newPersonCardGoesThroughThePopupEditorAndStandsOnTheBoard)
 
     PvSummaryEditViewController* editor = nullptr;
     ASSERT_TRUE(waitFor([&] { return (editor = shown<PvSummaryEditViewController>()) && editor->contentLoaded(); }));
+    ASSERT_TRUE(hasTheKeys(editor->window()));
     EXPECT_EQ(editor->modalPresentationStyle(), PresentationStyle::FullScreen)
         << "the editor is the root of a navigation controller that is the sheet";
     EXPECT_EQ(editor->navigationController()->modalPresentationStyle(), PresentationStyle::FormSheet);
@@ -314,6 +318,7 @@ TEST_F(BoardRoadTest, newPersonCardGoesThroughThePopupEditorAndStandsOnTheBoard)
     // Opened again from its tile: the words are there, and Cancel on an unchanged card closes it.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
     ASSERT_TRUE(waitFor([&] { return (editor = shown<PvSummaryEditViewController>()) && editor->contentLoaded(); }));
+    ASSERT_TRUE(hasTheKeys(editor->window()));
     EXPECT_EQ(editor->editor()->toPlainText(), QStringLiteral("Keeper of the light"));
     ASSERT_TRUE(click(editor->cancelButton()));
     ASSERT_TRUE(waitFor([&] { return !shown<PvSummaryEditViewController>(); }));

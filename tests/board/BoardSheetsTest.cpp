@@ -80,6 +80,8 @@ protected:
         open();
         T* sheet = nullptr;
         EXPECT_TRUE(waitFor([&] { return (sheet = shown<T>()) != nullptr; })) << typeid(T).name();
+        // Up as the writer meets it, with the keys.
+        EXPECT_TRUE(sheet && hasTheKeys(sheet->window())) << typeid(T).name();
         return sheet;
     }
     int shownRow(const QString& title) const

@@ -22,6 +22,7 @@
 #include "TestWait.h"
 #include <QApplication>
 #include <QListView>
+#include <QMainWindow>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -73,7 +74,8 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(background.moments(), 0) << "the application went to the background during the test";
+        EXPECT_EQ(background.moments(), 0)
+            << "the application went to the background during the test: " << background.firstMoment().toStdString();
     }
     ~BoardTestFixture() override
     {

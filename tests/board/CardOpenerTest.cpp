@@ -76,6 +76,7 @@ TEST_F(CardOpenerTest, chooserOffersTheCreatableTypesInThreeGroupsUnderNewCard)
 {
     ViewController host;
     host.show();
+    ASSERT_TRUE(hasTheKeys(&host));
     CardOpener cardOpener(&host, context(), project, ItemIds::Top, board->cardProps(), {});
     cardOpener.newCard(1, false, false, false, {});
     KUVDocPickerViewController* picker = presentedEditor<KUVDocPickerViewController>(&host);
@@ -89,7 +90,9 @@ TEST_F(CardOpenerTest, chooserOffersTheCreatableTypesInThreeGroupsUnderNewCard)
         sections << titles.join(',');
     }
     EXPECT_EQ(sections, QStringList({"Story", "Idea,Question,Reminder", "Location,Person,Event,Thing"}));
+    ASSERT_TRUE(hasTheKeys(picker->window()));
     host.dismiss(false);
+    ASSERT_TRUE(giveTheKeysBack(app->window()));
 }
 
 TEST_F(CardOpenerTest, storyFromTheChooserPushesAnEmptyFullEditorAndPinsOnlyOnceItIsShown)
@@ -98,6 +101,7 @@ TEST_F(CardOpenerTest, storyFromTheChooserPushesAnEmptyFullEditorAndPinsOnlyOnce
     NavigationController navigation(root);
     navigation.resize(900, 700);
     navigation.show();
+    ASSERT_TRUE(hasTheKeys(&navigation));
     ViewController::transitionAppearance(&navigation, true, false);
     CardOpener cardOpener(root, context(), project, ItemIds::Top, board->cardProps(), {});
     ASSERT_FALSE(context()->isPinned());
@@ -117,12 +121,14 @@ TEST_F(CardOpenerTest, storyFromTheChooserPushesAnEmptyFullEditorAndPinsOnlyOnce
     lonely.createItem(ProjectItemTypes::Story, ProjectFolderTypes::Card, std::nullopt, 1, false, false, false, {});
     EXPECT_FALSE(context()->isPinned());
     ViewController::transitionAppearance(&navigation, false, false);
+    ASSERT_TRUE(giveTheKeysBack(app->window()));
 }
 
 TEST_F(CardOpenerTest, existingTextCardOpensInThePopupAndASketchCardInTheSketchEditorBothAsSecondaryCards)
 {
     ViewController host;
     host.show();
+    ASSERT_TRUE(hasTheKeys(&host));
     ProjectItem* mara = item(QStringLiteral("Mara"));
     QString reportedFolder;
     ViewController* shown =
@@ -163,6 +169,7 @@ TEST_F(CardOpenerTest, existingTextCardOpensInThePopupAndASketchCardInTheSketchE
     sketch->saveButton()->trigger();
     ASSERT_TRUE(waitFor([&] { return saved; }));
     EXPECT_EQ(reportedFolder, ItemIds::Top);
+    ASSERT_TRUE(giveTheKeysBack(app->window()));
 }
 
 TEST_F(CardOpenerTest, boardOpensStoryFullScreenAndOtherTypesAsAPinnedSheetThatUnpinsWhenCancelled)
@@ -203,6 +210,7 @@ TEST_F(CardOpenerTest, boardOpensStoryFullScreenAndOtherTypesAsAPinnedSheetThatU
     EXPECT_TRUE(popup->isModalInPresentation());
     EXPECT_TRUE(context()->isPinned());
     ASSERT_TRUE(waitFor([&] { return popup->contentLoaded(); }));
+    ASSERT_TRUE(hasTheKeys(popup->window()));
     popup->cancelButton()->trigger();
     EXPECT_FALSE(context()->isPinned()) << "the report lets go before the sheet has gone";
     ASSERT_TRUE(waitFor([&] { return !board->presentedViewController(); }));
@@ -231,6 +239,7 @@ TEST_F(CardOpenerTest, boardOpensAStorySketchFullScreenAndAPersonSketchAsAPopupS
     EXPECT_TRUE(popup->isPopup());
     EXPECT_EQ(board->presentedViewController()->modalPresentationStyle(), PresentationStyle::FormSheet);
     EXPECT_EQ(popup->currentObject(), item(QStringLiteral("Mara")));
+    ASSERT_TRUE(hasTheKeys(popup->window()));
     board->presentedViewController()->dismiss(false);
     ASSERT_TRUE(waitFor([&] { return !board->presentedViewController(); }));
 }
@@ -252,22 +261,27 @@ TEST_F(CardOpenerTest, cardOfAFormatAfterSketchOpensNothingFromTheBoardOrTheCard
     }
     // The same click on a text card does open it.
     clickRow(rowOf(QStringLiteral("Call")));
-    ASSERT_NE(presentedEditor<PvSummaryEditViewController>(board), nullptr);
+    auto* call = presentedEditor<PvSummaryEditViewController>(board);
+    ASSERT_NE(call, nullptr);
+    ASSERT_TRUE(hasTheKeys(call->window()));
     board->presentedViewController()->dismiss(false);
     ASSERT_TRUE(waitFor([&] { return !board->presentedViewController(); }));
 
     ViewController host;
     host.show();
+    ASSERT_TRUE(hasTheKeys(&host));
     EXPECT_EQ(CardOpener::openCard(&host, context(), item(QStringLiteral("Mara")), {}, board->cardProps(), false, {},
                                    std::nullopt, {}),
               nullptr);
     EXPECT_EQ(host.presentedViewController(), nullptr);
+    ASSERT_TRUE(giveTheKeysBack(app->window()));
 }
 
 TEST_F(CardOpenerTest, sketchScreenThatIsNoSketchEditorOpensNothing)
 {
     ViewController host;
     host.show();
+    ASSERT_TRUE(hasTheKeys(&host));
     ProjectItem* mara = item(QStringLiteral("Mara"));
     mara->setItemFormat(ProjectItemFormats::Sketch);
     Storyboard::registerFactory(CardOpener::SketchEditorIdentifier, [] { return new ViewController; });
@@ -276,6 +290,7 @@ TEST_F(CardOpenerTest, sketchScreenThatIsNoSketchEditorOpensNothing)
     ScreenRegistry::registerScreens();
     EXPECT_EQ(shown, nullptr);
     EXPECT_EQ(host.presentedViewController(), nullptr);
+    ASSERT_TRUE(giveTheKeysBack(app->window()));
 }
 
 TEST_F(CardOpenerTest, pinOverAPinnedStoreLeavesItToTheFirstPin)

@@ -164,6 +164,42 @@ TEST_F(ProjectActionsTest, setCoverStoresThePictureAndRefusalLeavesTheProject)
     m_screen->actions()->setProjectCoverPicture(m_projects[0]);
     EXPECT_EQ(QImage::fromData(m_projects[0]->image()).size(), QSize(300, 200));
     EXPECT_FALSE(context()->hasChanges());
+    // The cover the list's tile shows for the project.
+    const auto shownCover = [this] {
+        ProjectListModel* model = m_screen->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row);
+            if (index.data(ProjectListModel::IdentifierRole).toString() == m_projects[0]->uniqueIdentifier())
+                return index.data(ProjectListModel::CoverRole).value<QImage>();
+        }
+        return QImage();
+    };
+    EXPECT_EQ(shownCover().pixel(150, 100), QColor(Qt::darkCyan).rgb());
+    // Another crop of the same photograph can come out at exactly the old cover's byte size: the list still
+    // shows the new one.
+    const QByteArray first = m_projects[0]->image();
+    QByteArray sameSize;
+    QColor other;
+    // A colour of the same make as the first (two channels alike, one empty) packs into as many bytes.
+    for (int level = 1; level < 256 && sameSize.isEmpty(); level += 3) {
+        other = QColor(0, level, level);
+        const QByteArray candidate = solidPng(1200, 800, other, QImage::Format_RGB32);
+        const QByteArray stored = ProjectActions::coverFromFile(write(QStringLiteral("crop.png"), candidate)).png;
+        if (stored.size() == first.size() && stored != first)
+            sameSize = candidate;
+    }
+    ASSERT_FALSE(sameSize.isEmpty()) << "no picture gives a cover of the same byte size";
+    // The new cover is stamped a moment after the first, as a writer's second choice always is.
+    const QDateTime firstStamp = m_projects[0]->lastModified();
+    ASSERT_TRUE(waitFor([&] { return QDateTime::currentDateTime() > firstStamp; }));
+    DocumentPicker::setPickChooser(
+        [this, sameSize](QWidget*, const QString&, const QStringList&, DocumentPicker::Done done) {
+            done(write(QStringLiteral("crop.png"), sameSize));
+        });
+    m_screen->actions()->setProjectCoverPicture(m_projects[0]);
+    ASSERT_EQ(m_projects[0]->image().size(), first.size());
+    ASSERT_NE(m_projects[0]->image(), first);
+    EXPECT_EQ(shownCover().pixel(150, 100), other.rgb()) << "the list kept showing the old cover";
     const QByteArray before = m_projects[0]->image();
     DocumentPicker::setPickChooser([this](QWidget*, const QString&, const QStringList&, DocumentPicker::Done done) {
         done(write(QStringLiteral("notes.png"), "not a picture"));

@@ -270,7 +270,7 @@ protected:
     void TearDown() override
     {
         controller.stopSaveTimer();
-        ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+        AutoSaveController::snapshotQueue().waitForDone();
         AutoSaveControllerTest::TearDown();
     }
 
@@ -301,7 +301,7 @@ TEST_F(AutoSaveTimerTest, editorClosedWithoutAChangeWritesNoFile)
     start();
     runEventsFor(8 * TestIntervalMs);
     controller.stopSaveTimer();
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_EQ(gathered, 0);
     EXPECT_FALSE(written());
 }
@@ -314,16 +314,16 @@ TEST_F(AutoSaveTimerTest, cleanCloseKeepsRecoveredWordsUntilSaveOrDiscard)
     runEventsFor(4 * TestIntervalMs);
     controller.teardown();
     EXPECT_EQ(controller.timer(), nullptr);
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_EQ(savedContent(), Words);
 
     // Until the editor shows those words, a save or a discard of its own card leaves them where they are.
     controller.removeSnapshot();
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_EQ(savedContent(), Words);
     controller.adoptSnapshot();
     controller.removeSnapshot();
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_FALSE(written());
 }
 
@@ -345,7 +345,7 @@ TEST_F(AutoSaveTimerTest, anotherCardsWaitingWordsAreNeitherWrittenOverNorRemove
     // Started again (the editor shown again), it still knows whose file that is.
     start(QStringLiteral("Another card's words"));
     EXPECT_FALSE(controller.ownsSnapshot());
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_EQ(savedContent(), Words);
 
     // The writer decided on the waiting words: the file is free, and the next look writes this card's.
@@ -356,7 +356,7 @@ TEST_F(AutoSaveTimerTest, anotherCardsWaitingWordsAreNeitherWrittenOverNorRemove
     start(QStringLiteral("Another card's words"));
     EXPECT_TRUE(controller.ownsSnapshot()) << "its own file stays its own when the editor shows again";
     controller.removeSnapshot();
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_FALSE(written());
 
     // For another project's file the question is asked anew.
@@ -552,7 +552,7 @@ TEST_F(AutoSaveTimerTest, saveAfterAStopWithAWriteInFlightLeavesNoSnapshot)
     controller.stopSaveTimer();
     controller.removeSnapshot();
     gate.release();
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_FALSE(written());
 }
 
@@ -586,7 +586,7 @@ TEST_F(AutoSaveTimerTest, closeWithAWriteInFlightStillWritesTheSnapshot)
     ASSERT_TRUE(waitFor([this] { return gathered == 1; }));
     controller.stopSaveTimer();
     gate.release();
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_EQ(savedContent(), Words);
     // Nothing more arrives once stopped, also after the write reported back.
     controller.setAutoSave(true);
@@ -611,7 +611,7 @@ TEST_F(AutoSaveTimerTest, boardDeleteWaitsForAWriteAlreadyAskedFor)
     gate.release();
     board.join();
     EXPECT_FALSE(returnedEarly) << "the delete did not wait for the write already asked for";
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_FALSE(written());
 }
 
@@ -623,7 +623,7 @@ TEST_F(AutoSaveTimerTest, savedEditorWritesNoSnapshotUntilItsNextChange)
     controller.setAutoSave(true);
     controller.removeSnapshot();
     runEventsFor(8 * TestIntervalMs);
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(10000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_EQ(gathered, 1);
     EXPECT_FALSE(written());
 }

@@ -106,15 +106,27 @@ TEST_F(UpdaterTest, feedFromAFileIsReadToo)
     EXPECT_EQ(waitForOutcome(), Updater::Outcome::UpdateAvailable);
 }
 
-TEST_F(UpdaterTest, oversizedFeedIsRefusedWhetherAnnouncedOrNot)
+TEST_F(UpdaterTest, feedAsLargeAsTheLimitIsReadAndOneByteMoreIsRefusedWhetherAnnouncedOrNot)
 {
-    const QByteArray huge = feedWith("9.0") + QByteArray(Updater::MaximumFeedBytes + 10, ' ');
+    QByteArray atTheLimit = feedWith("9.0");
+    atTheLimit += QByteArray(Updater::MaximumFeedBytes - atTheLimit.size(), ' ');
+    ASSERT_EQ(atTheLimit.size(), Updater::MaximumFeedBytes);
     for (bool announce : {true, false}) {
+        SCOPED_TRACE(announce ? "announced" : "not announced");
         spy.clear();
-        FeedServer server(FeedServer::Mode::Answer, huge, announce);
+        {
+            FeedServer server(FeedServer::Mode::Answer, atTheLimit, announce);
+            setFeed(server.url());
+            updater.checkForUpdatesInBackground();
+            EXPECT_EQ(waitForOutcome(), Updater::Outcome::UpdateAvailable) << qPrintable(detail());
+            if (QMessageBox* alert = shownAlert())
+                alert->close();
+        }
+        spy.clear();
+        FeedServer server(FeedServer::Mode::Answer, atTheLimit + ' ', announce);
         setFeed(server.url());
         updater.checkForUpdatesInBackground();
-        EXPECT_EQ(waitForOutcome(), Updater::Outcome::Failed) << "announced: " << announce;
+        EXPECT_EQ(waitForOutcome(), Updater::Outcome::Failed);
         EXPECT_TRUE(detail().contains(QLatin1String("larger than"))) << qPrintable(detail());
     }
 }

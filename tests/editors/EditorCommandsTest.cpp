@@ -589,6 +589,8 @@ TEST_F(EditorCommandsTest, listButtonFollowsTheTextBeingItsWindowsFocusNotTheWin
     elsewhere.activateWindow();
     ASSERT_TRUE(waitFor([&] { return elsewhere.isActiveWindow() && !text->hasFocus(); }));
     EXPECT_TRUE(editor->listButton()->isEnabled());
+    // The other window goes with the test.
+    ASSERT_TRUE(giveTheKeysBack(app->window()));
 }
 
 TEST_F(EditorCommandsTest, afterASheetClosesTheTextHasTheKeysAndOneClickOpensTheLists)
@@ -1032,7 +1034,7 @@ TEST_F(EditorCommandsTest, savedImagesTakeAFreeNameInThePicturesFolder)
     EXPECT_EQ(sheet->actionTitles(), (QStringList{EditorCommands::CopyImageTitle, EditorCommands::SaveImageTitle,
                                                   EditorCommands::CancelTitle}));
     EXPECT_EQ(presentedViewer(), nullptr);
-    sheet->trigger(1);
+    ASSERT_TRUE(press(sheet, 1));
     const QString saved = QDir(pictures).filePath(QStringLiteral("Image 2.png"));
     ASSERT_TRUE(waitFor([&saved] { return QFile::exists(saved); }));
     EXPECT_EQ(QImage(saved).size(), QSize(40, 30));
@@ -1047,7 +1049,7 @@ TEST_F(EditorCommandsTest, copyImageRowPutsThePictureOnTheClipboardAndLetsItGo)
     QTest::mouseClick(editor->editor()->viewport(), Qt::LeftButton, {}, pictureCentre(editor));
     ASSERT_TRUE(waitFor([] { return Alert::topmost() != nullptr; }));
     ASSERT_EQ(Alert::topmost()->actionTitles().value(0), EditorCommands::CopyImageTitle);
-    Alert::topmost()->trigger(0);
+    ASSERT_TRUE(press(Alert::topmost(), 0));
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(40, 30));
     EXPECT_FALSE(editor->commands().selectedTextAttachment());
 }

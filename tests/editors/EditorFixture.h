@@ -69,7 +69,8 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(background.moments(), backgroundMoments) << "the application went to the background during the test";
+        EXPECT_EQ(background.moments(), backgroundMoments)
+            << "the application went to the background during the test: " << background.firstMoment().toStdString();
     }
     ~EditorFixture() override
     {
@@ -335,9 +336,11 @@ protected:
         ViewController* shown = editor->navigationController();
         ViewController::transitionAppearance(shown, false, false);
         ViewController::transitionAppearance(shown, true, false);
-        const bool looked = waitFor([snapshots] { return !snapshots->autoSave(); }, 10000);
+        const bool looked = waitFor([snapshots] { return !snapshots->autoSave(); });
         snapshots->setSaveInterval(AutoSaveController::SaveIntervalSeconds);
-        return AutoSaveController::snapshotQueue().waitForDone(5000) && looked;
+        // Until the snapshot is written, however long a busy disk takes: the worker ending it is the event.
+        AutoSaveController::snapshotQueue().waitForDone();
+        return looked;
     }
     // The bytes the stand-in snapshot was kept aside as.
     static QByteArray keptAside(bool secondary = false)

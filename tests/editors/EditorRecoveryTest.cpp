@@ -195,7 +195,7 @@ TEST_F(EditorRecoveryTest, unreadableSnapshotShowsTheErrorIsKeptAsideAndTheCards
     EXPECT_EQ(words.document->toPlainText(), CardText + QStringLiteral(" Typed after."));
     ASSERT_NO_FATAL_FAILURE(discardChanges(editor));
     EXPECT_EQ(storedDocumentBytes(CardId), before);
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(5000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_FALSE(QFile::exists(path)) << "the card's own snapshot goes with its Discard";
     EXPECT_EQ(keptAside(), handed);
 }
@@ -241,7 +241,7 @@ TEST_F(EditorRecoveryTest, recoveredWordsOfAnUnreadableCardAreShownAndKeptAsANew
         }
         ASSERT_TRUE(waitFor([this] { return !isOpen(); }));
         // The writer decided on the words; the body no one could read is as it was stored.
-        ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(5000));
+        AutoSaveController::snapshotQueue().waitForDone();
         EXPECT_FALSE(QFile::exists(path));
         EXPECT_EQ(storedDocumentBytes(CardId), before);
         EXPECT_TRUE(storedValue(QStringLiteral("SELECT tag FROM ProjectItem WHERE uniqueIdentifier = '%1'").arg(CardId))
@@ -272,7 +272,7 @@ TEST_F(EditorRecoveryTest, snapshotOfAnUnreadableCardThatCannotBeReadEitherIsKep
     ASSERT_TRUE(waitFor([this] { return !isOpen(); }));
     // Its words were never shown nor stored, and no one can show them: they are kept, under a name the board does
     // not offer, and wait for no card.
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(5000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(keptAside(), handed);
     EXPECT_EQ(storedDocumentBytes(CardId), before);

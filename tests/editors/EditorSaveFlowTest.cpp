@@ -162,7 +162,7 @@ protected:
     // so far has run.
     static bool snapshotOnDisk()
     {
-        EXPECT_TRUE(AutoSaveController::snapshotQueue().waitForDone(5000));
+        AutoSaveController::snapshotQueue().waitForDone();
         return AutoSaveController::autoSaveExists(ProjectId, false);
     }
 

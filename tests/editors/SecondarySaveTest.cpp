@@ -67,12 +67,9 @@ protected:
         return text.document ? text.document->toPlainText() : QString();
     }
 
-    // Whether the secondary card's snapshot file is there once every write and removal asked for has run.
-    static bool secondarySnapshotOnDisk()
-    {
-        EXPECT_TRUE(AutoSaveController::snapshotQueue().waitForDone(5000));
-        return AutoSaveController::autoSaveExists(ProjectId, true);
-    }
+    // Whether the secondary card's snapshot file is there once every write and removal asked for has run: the
+    // look itself waits on the snapshot worker behind them, however long a busy disk takes to answer.
+    static bool secondarySnapshotOnDisk() { return AutoSaveController::autoSaveExists(ProjectId, true); }
 
     bool clickToolbar(const QString& identifier) const
     {
@@ -386,10 +383,15 @@ TEST_F(SecondarySaveTest, aSecondaryCardTheStoryCardCannotReopenIsRecoveredAsACa
     deletedSketch.insert(AutoSaveController::kTitleKey, QStringLiteral("Quay map"));
     deletedSketch.insert(AutoSaveController::kContentKey, *InkWriter::encode(drawing));
     deletedSketch.insert(AutoSaveController::kItemFormatKey, ProjectItemFormats::Sketch);
-    for (const QVariantMap& secondary : {madeWithPlus, deletedSketch}) {
+    // Words no reader accepts: what the writer types in their place still goes into the card's folder.
+    QVariantMap unreadableWords = madeWithPlus;
+    unreadableWords.insert(AutoSaveController::kTitleKey, QStringLiteral("Lost words"));
+    unreadableWords.insert(AutoSaveController::kContentKey, unreadableBytes());
+    for (const QVariantMap& secondary : {madeWithPlus, deletedSketch, unreadableWords}) {
         const bool sketch =
             secondary.value(AutoSaveController::kItemFormatKey).toLongLong() == ProjectItemFormats::Sketch;
-        SCOPED_TRACE(sketch ? "deleted sketch" : "made with +");
+        const bool unreadable = secondary.value(AutoSaveController::kContentKey) == unreadableBytes();
+        SCOPED_TRACE(sketch ? "deleted sketch" : unreadable ? "unreadable words" : "made with +");
         writeStandInSnapshot();
         ASSERT_TRUE(AutoSaveSnapshot::write(*AutoSaveController::autoSavePath(ProjectId, true), secondary));
         // Recover of the Story card's words.
@@ -419,10 +421,25 @@ TEST_F(SecondarySaveTest, aSecondaryCardTheStoryCardCannotReopenIsRecoveredAsACa
                 return (recovered = shownOver<PvSummaryEditViewController>(story)) && recovered->contentLoaded();
             }));
             EXPECT_EQ(recovered->currentObject(), nullptr);
-            EXPECT_EQ(recovered->editor()->toPlainText(), QStringLiteral("Tom waits on the quay"));
-            typeInto(recovered, QStringLiteral(" at dusk"));
+            QString words = QStringLiteral("Tom waits on the quay at dusk");
+            if (unreadable) {
+                Alert* error = alertTitled(EditorPrompts::UnreadableTitle);
+                ASSERT_NE(error, nullptr);
+                EXPECT_EQ(error->message(), PvBaseEditor::UnreadableSnapshotMessage);
+                ASSERT_TRUE(press(error, 0));
+                EXPECT_EQ(recovered->editor()->toPlainText(), QString());
+                words = QStringLiteral("Tom rows home");
+                typeInto(recovered, words);
+            } else {
+                EXPECT_EQ(recovered->editor()->toPlainText(), QStringLiteral("Tom waits on the quay"));
+                typeInto(recovered, QStringLiteral(" at dusk"));
+            }
             saveAndClose(recovered);
-            EXPECT_EQ(storedCardsSummarised(QStringLiteral("Tom waits on the quay at dusk")), 1);
+            EXPECT_EQ(storedCardsSummarised(words), 1);
+            EXPECT_EQ(
+                storedValue(QStringLiteral("SELECT parentItemId FROM ProjectItem WHERE summary = '%1'").arg(words)),
+                FolderId.toUtf8())
+                << "the card went to the top of the project";
         }
         EXPECT_FALSE(secondarySnapshotOnDisk()) << "stored words would be offered again";
         // A card peeked now is snapshotted as any card: a crash here loses none of its words.

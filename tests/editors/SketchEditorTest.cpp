@@ -515,6 +515,7 @@ TEST_F(SketchEditorTest, popupOpensZoomedWhenTheWriterPrefersIt)
     UserDefaults::standard().setValue(QStringLiteral("PrefPreferZoom"), true);
     KuvBaseSketch* popup = openSketch(SketchId, {}, PresentationStyle::FormSheet);
     EXPECT_TRUE(popup->zoomed());
+    ASSERT_TRUE(hasTheKeys(popup->window()));
     rootScreen()->dismiss(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The full-window editor has no sheet to size.

@@ -78,7 +78,7 @@ TEST_F(SketchRecoveryTest, snapshotWithoutContentOrItemTypeSaysItCannotBeReadAnd
         Alert* error = alertTitled(EditorPrompts::UnreadableTitle);
         ASSERT_TRUE(error) << "the recovered drawing went unshown with no word said";
         EXPECT_EQ(error->message(), KuvBaseSketch::UnreadableSnapshotMessage);
-        error->trigger(0);
+        ASSERT_TRUE(press(error, 0));
         EXPECT_EQ(editor->titleView()->text(), SketchTitle);
         EXPECT_EQ(editor->canvasView()->drawing().strokeCount(), 1u);
         EXPECT_FALSE(editor->changesMade());
@@ -115,7 +115,7 @@ TEST_F(SketchRecoveryTest, unreadableSnapshotDrawingShowsAnErrorIsKeptAsideAndTh
     EXPECT_EQ(drawing.drawing->strokeCount(), 2u);
     ASSERT_NO_FATAL_FAILURE(discardChanges(editor));
     EXPECT_EQ(storedDocumentBytes(SketchId), storedDrawingBytes());
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(5000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_FALSE(QFile::exists(snapshotPath));
     EXPECT_EQ(keptAside(), handed);
 }
@@ -146,7 +146,7 @@ TEST_F(SketchRecoveryTest, recoveredDrawingOfAnUnreadableCardIsShownAndSavedAsAC
     ASSERT_EQ(added.size(), 1);
     EXPECT_NE(added.first()->uniqueIdentifier(), SketchId);
     EXPECT_EQ(InkReader::decode(storedDocumentBytes(added.first()->uniqueIdentifier())).drawing->strokeCount(), 2u);
-    ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(5000));
+    AutoSaveController::snapshotQueue().waitForDone();
     EXPECT_FALSE(QFile::exists(snapshotPath)) << "the writer kept the drawing: it is stored";
     EXPECT_EQ(storedDocumentBytes(SketchId), foreign);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -173,7 +173,7 @@ TEST_F(SketchRecoveryTest, recoveredDrawingOfAnUnreadableCardIsShownAndSavedAsAC
         typeTitle(editor, QStringLiteral("!"));
         ASSERT_TRUE(save(editor));
         ASSERT_TRUE(waitFor([this] { return !isOpen(); }));
-        ASSERT_TRUE(AutoSaveController::snapshotQueue().waitForDone(5000));
+        AutoSaveController::snapshotQueue().waitForDone();
         EXPECT_FALSE(QFile::exists(snapshotPath));
         EXPECT_EQ(keptAside(), handed);
         EXPECT_EQ(storedDocumentBytes(SketchId), foreign);

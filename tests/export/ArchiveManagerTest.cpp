@@ -280,8 +280,11 @@ TEST_F(ArchiveManagerTest, backupThenRestoreGivesBackEveryField)
     EXPECT_NE(sa->uniqueIdentifier(), sb->uniqueIdentifier());
     EXPECT_EQ(sa->projectItemId(), sb->projectItemId());
     EXPECT_EQ(sa->startTime(), sb->startTime());
-    EXPECT_EQ(sa->time(), sb->time());
-    EXPECT_EQ(sa->wordCount(), sb->wordCount());
+    // Against the figures stored, so that a getter reading one field for the other is seen on both sides.
+    EXPECT_EQ(sa->time(), 600);
+    EXPECT_EQ(sb->time(), 600) << "the seconds written";
+    EXPECT_EQ(sa->wordCount(), -12);
+    EXPECT_EQ(sb->wordCount(), -12);
     // Saved, not merely pending.
     EXPECT_FALSE(context()->hasChanges());
 }

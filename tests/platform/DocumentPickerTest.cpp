@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -47,6 +49,28 @@ TEST(DocumentPickerTest, theSavePanelSuggestsTheNameAndAnswersOnceWithTheChoice)
     runEventsFor(50);
     EXPECT_EQ(answers, 1);
     EXPECT_FALSE(chosen.has_value()) << "a cancelled panel chooses nothing";
+
+    // A name typed without its extension is saved with the type's, so that the desktop opens the file in the
+    // program that reads it.
+    for (const QString& extension : {QStringLiteral("docx"), QStringLiteral("rtf"), QStringLiteral("txt")}) {
+        SCOPED_TRACE(extension.toStdString());
+        chosen.reset();
+        answers = 0;
+        DocumentPicker::exportDocument(&window, QStringLiteral("Manuscript.") + extension,
+                                       [&](const std::optional<QString>& to) {
+                                           ++answers;
+                                           chosen = to;
+                                       });
+        ASSERT_TRUE(waitFor([] { return shownPanel() != nullptr; }));
+        auto* typed = shownPanel()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(typed, nullptr);
+        typed->selectAll();
+        QTest::keyClicks(typed, QStringLiteral("Second draft"));
+        QTest::keyClick(typed, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return answers > 0; }));
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(QFileInfo(*chosen).fileName(), QStringLiteral("Second draft.") + extension);
+    }
 }
 
 TEST(DocumentPickerTest, testsCanInjectTheChoiceAndTheOpener)

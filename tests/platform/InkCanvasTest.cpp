@@ -2,6 +2,7 @@
 #include "InkTestDrawings.h"
 #include "TestScreenshots.h"
 #include "TestWait.h"
+#include "platform/ink/InkLimits.h"
 #include "platform/ink/InkRenderer.h"
 #include "platform/ink/InkTileCache.h"
 #include "platform/ink/InkToolPicker.h"
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -48,13 +50,16 @@ std::unique_ptr<QPointingDevice> stylus(bool pressure)
 }
 
 // Answers whether the widget accepted the event: an ignored tablet event comes back as a mouse event as well.
+// The event carries timestamp, in milliseconds as the platform counts them, when one is given.
 [[nodiscard]] bool sendTablet(QWidget* widget, const QPointingDevice* device, QEvent::Type type, QPointF position,
-                              qreal pressure)
+                              qreal pressure, std::optional<quint64> timestamp = std::nullopt)
 {
     const Qt::MouseButton button = type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButtons buttons = type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton;
     QTabletEvent event(type, device, position, widget->mapToGlobal(position), pressure, 0.0f, 0.0f, 0.0f, 0.0, 0.0f,
                        Qt::NoModifier, button, buttons);
+    if (timestamp)
+        event.setTimestamp(*timestamp);
     // Handed over unaccepted, as from a window: only the widget taking it marks it accepted.
     event.setAccepted(false);
     QApplication::sendEvent(widget, &event);
@@ -129,22 +134,37 @@ TEST(InkCanvasPen, chosenColourAndZoomApplyToNewStrokes)
     EXPECT_EQ(canvas.drawing().strokes()[0].points()[1].position(), QPointF(100, 70));
 }
 
-TEST(InkCanvasTablet, stylusPressureIsRecordedAndNoMouseStrokeIsAdded)
+TEST(InkCanvasTablet, stylusPressureAndSecondsFromTheStrokesStartAreRecordedAndNoMouseStrokeIsAdded)
 {
     InkCanvas canvas;
     canvas.resize(400, 300);
     const auto pen = stylus(true);
-    EXPECT_TRUE(sendTablet(&canvas, pen.get(), QEvent::TabletPress, {20, 20}, 0.2));
-    EXPECT_TRUE(sendTablet(&canvas, pen.get(), QEvent::TabletMove, {60, 40}, 0.6));
-    EXPECT_TRUE(sendTablet(&canvas, pen.get(), QEvent::TabletRelease, {100, 60}, 0.9));
+    // Drawn for three seconds, the platform's clock counting milliseconds from its own start.
+    EXPECT_TRUE(sendTablet(&canvas, pen.get(), QEvent::TabletPress, {20, 20}, 0.2, 7000));
+    EXPECT_TRUE(sendTablet(&canvas, pen.get(), QEvent::TabletMove, {60, 40}, 0.6, 8500));
+    EXPECT_TRUE(sendTablet(&canvas, pen.get(), QEvent::TabletRelease, {100, 60}, 0.9, 10000));
     ASSERT_EQ(canvas.drawing().strokeCount(), 1u);
     const auto& points = canvas.drawing().strokes()[0].points();
     ASSERT_EQ(points.size(), 3u);
     EXPECT_FLOAT_EQ(points[0].pressure, 0.2f);
     EXPECT_FLOAT_EQ(points[1].pressure, 0.6f);
     EXPECT_FLOAT_EQ(points[2].pressure, 0.9f);
+    // Times are seconds from the stroke's first point, as the drawing format keeps them.
+    EXPECT_FLOAT_EQ(points[0].time, 0.0f);
+    EXPECT_FLOAT_EQ(points[1].time, 1.5f);
+    EXPECT_FLOAT_EQ(points[2].time, 3.0f);
+    // A stroke held for an hour stays far inside the format's limit and keeps its pace.
+    EXPECT_TRUE(sendTablet(&canvas, pen.get(), QEvent::TabletPress, {20, 120}, 0.5, 20000));
+    EXPECT_TRUE(sendTablet(&canvas, pen.get(), QEvent::TabletMove, {60, 140}, 0.5, 20000 + 1800000));
+    EXPECT_TRUE(sendTablet(&canvas, pen.get(), QEvent::TabletRelease, {100, 160}, 0.5, 20000 + 3600000));
+    ASSERT_EQ(canvas.drawing().strokeCount(), 2u);
+    const auto& held = canvas.drawing().strokes()[1].points();
+    ASSERT_EQ(held.size(), 3u);
+    EXPECT_FLOAT_EQ(held[1].time, 1800.0f);
+    EXPECT_FLOAT_EQ(held[2].time, 3600.0f);
+    EXPECT_LT(held[2].time, InkLimits::MaxTime);
     runEventsFor(50);
-    EXPECT_EQ(canvas.drawing().strokeCount(), 1u);
+    EXPECT_EQ(canvas.drawing().strokeCount(), 2u);
 }
 
 TEST(InkCanvasTablet, deviceWithoutPressureDrawsAtFullPressure)
@@ -434,8 +454,8 @@ TEST(InkCanvasPaint, strokePutBackBeneathAnotherStaysBeneathItInTheCachedView)
 {
     InkCanvas canvas;
     canvas.resize(200, 200);
-    canvas.setDrawing(inkDrawing({inkStroke({{20, 100}, {180, 100}}, 10.0f, Qt::red),
-                                  inkStroke({{100, 20}, {100, 180}}, 10.0f, Qt::blue)}));
+    canvas.setDrawing(inkDrawing(
+        {inkStroke({{20, 100}, {180, 100}}, 10.0f, Qt::red), inkStroke({{100, 20}, {100, 180}}, 10.0f, Qt::blue)}));
     EXPECT_EQ(canvas.grab().toImage().pixelColor(100, 100), QColor(Qt::blue));
     canvas.setTool(InkTool::Eraser);
     click(&canvas, {40, 100});

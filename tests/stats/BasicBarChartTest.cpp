@@ -131,10 +131,19 @@ TEST(BasicBarChartTest, narrowChartScrollsOverTheBarsWidth)
     EXPECT_FALSE(chart.scrollView()->verticalScrollBar()->isVisible());
     ASSERT_EQ(chart.barEntries().size(), 7);
     EXPECT_EQ(chart.barEntries()[0].origin.x(), 30);
+    for (const HorizontalLine& line : chart.horizontalLines())
+        EXPECT_EQ(line.segment.x2(), 380) << "the guide lines run under every bar";
     // A resize lays it out again: wide enough now to centre.
     chart.resize(600, 240);
     EXPECT_EQ(chart.barEntries()[0].origin.x(), 140);
     EXPECT_EQ(chart.canvas()->width(), 600);
+    // With only a few days the bars stand in the middle, and the guide lines still cross the whole chart.
+    const QList<HorizontalLine> lines = chart.horizontalLines();
+    ASSERT_EQ(lines.size(), 3);
+    for (const HorizontalLine& line : lines) {
+        EXPECT_EQ(line.segment.x1(), 0);
+        EXPECT_EQ(line.segment.x2(), 600);
+    }
 }
 
 TEST(BasicBarChartTest, growingBarsKeepGrowingWhileTheChartIsPaintedAndATallerViewRaisesThem)
