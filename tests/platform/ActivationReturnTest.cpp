@@ -179,10 +179,10 @@ TEST_F(ActivationReturnTest, theKeysGoBackToTheFieldThatHadThemWithItsSelectionW
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("gull"));
     EXPECT_EQ(other->text(), QStringLiteral("gull"));
 
-    // Nothing of the window can take them: it is active again all the same.
+    // Nothing of the window that had the keys can take them again (the window's own focus no longer takes any):
+    // it is active again all the same.
     presentSheet();
-    other->setEnabled(false);
-    first->setEnabled(false);
+    other->setFocusPolicy(Qt::NoFocus);
     root->dismiss(true);
     EXPECT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
 }

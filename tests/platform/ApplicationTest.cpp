@@ -1,8 +1,14 @@
 #include "platform/Application.h"
 #include "platform/ApplicationDelegate.h"
+#include "TestWait.h"
+#include "platform/Alert.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,6 +71,38 @@ TEST(ApplicationTest, aFailedLaunchRunsNoLoopAndARunEndsByTellingTheDelegate)
     QTimer::singleShot(0, &qtApplication(), &QCoreApplication::quit);
     EXPECT_EQ(application.run(), 0);
     EXPECT_EQ(delegate.terminated, 1);
+}
+
+// From its start the application follows where the keys go, so a dialog's rule can give them back to a field that
+// had them before the first dialog ever showed (ctest runs this, as every test, in a process of its own).
+TEST(ApplicationTest, fromItsStartAClosingDialogCanGiveTheKeysToAFieldThatHadThemBeforeAnyDialog)
+{
+    CountingDelegate delegate;
+    Application application(qtApplication(), delegate);
+    QMainWindow window;
+    auto* fields = new QWidget;
+    auto* layout = new QVBoxLayout(fields);
+    auto* first = new QLineEdit;
+    auto* earlier = new QLineEdit;
+    auto* last = new QLineEdit;
+    for (QLineEdit* field : {first, earlier, last})
+        layout->addWidget(field);
+    window.setCentralWidget(fields);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &window; }));
+    earlier->setFocus();
+    ASSERT_TRUE(waitFor([&] { return earlier->hasFocus(); }));
+    last->setFocus();
+    ASSERT_TRUE(waitFor([&] { return last->hasFocus(); }));
+    auto* alert = new Alert(QStringLiteral("Title"), QStringLiteral("Gone"));
+    alert->addAction(QStringLiteral("OK"));
+    alert->present(&window);
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == alert; }));
+    delete last;
+    alert->trigger(0);
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+    EXPECT_EQ(QApplication::focusWidget(), earlier);
 }
 
 } // namespace
