@@ -1,5 +1,6 @@
 #include "core/DbHelpersFixture.h"
 
+#include "StoredRows.h"
 #include "TestWait.h"
 #include "core/DbHelpers.h"
 #include "export/CardImporter.h"
@@ -109,6 +110,10 @@ TEST_F(CardImporterTest, textFileBecomesTheLastCardOfTheFolderWithTermsAndCounts
     EXPECT_EQ(card->folderType(), ProjectFolderTypes::Card);
     EXPECT_EQ(card->parentItemId(), m_folder->uniqueIdentifier());
     EXPECT_EQ(card->terms(), QStringLiteral(" hello world"));
+    // Another program reading the store finds the card's format written, not left empty.
+    const QByteArray stored = "SELECT typeof(itemFormat), itemFormat FROM ProjectItem WHERE uniqueIdentifier = '" +
+                              card->uniqueIdentifier().toUtf8() + "'";
+    EXPECT_EQ(storedRows(m_store.path(), stored.constData()), QStringList{QStringLiteral("integer:0")});
 
     const std::unique_ptr<QTextDocument> text = body(card);
     ASSERT_NE(text, nullptr);

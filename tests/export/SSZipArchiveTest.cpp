@@ -202,6 +202,20 @@ TEST(SSZipArchiveTest, unpackingWithoutOverwriteKeepsAnExistingFileAndGoesOn)
     ASSERT_TRUE(SSZipArchive::unzipFileAtPath(archive, out, false, QString(), nullptr));
     EXPECT_EQ(readFile(QDir(out).filePath(QStringLiteral("keep.txt"))), "old");
     EXPECT_EQ(readFile(QDir(out).filePath(QStringLiteral("add.txt"))), "added");
+
+    // A name that cannot be written (a folder stands there) is skipped, and the rest is still unpacked.
+    ASSERT_TRUE(QFile::remove(QDir(out).filePath(QStringLiteral("add.txt"))));
+    ASSERT_TRUE(QDir(out).mkdir(QStringLiteral("blocked")));
+    ASSERT_NO_FATAL_FAILURE(writeFile(QDir(out).filePath(QStringLiteral("blocked/inside.txt")), "theirs"));
+    const QString blocked = dir.filePath(QStringLiteral("blocked.zip"));
+    ASSERT_NO_FATAL_FAILURE(rawZip(blocked, {{"blocked", "a file"}, {"add.txt", "added"}}));
+    ASSERT_TRUE(SSZipArchive::unzipFileAtPath(blocked, out, true, QString(), nullptr));
+    EXPECT_TRUE(QFileInfo(QDir(out).filePath(QStringLiteral("blocked"))).isDir());
+    EXPECT_EQ(readFile(QDir(out).filePath(QStringLiteral("blocked/inside.txt"))), "theirs");
+    EXPECT_EQ(readFile(QDir(out).filePath(QStringLiteral("add.txt"))), "added");
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{QStringLiteral("add.txt"), QStringLiteral("blocked"), QStringLiteral("keep.txt")}))
+        << "no half-written file is left beside them";
 }
 
 TEST(SSZipArchiveTest, aFileThatIsNoArchiveFailsWithCodeMinusOne)
