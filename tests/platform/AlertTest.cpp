@@ -11,8 +11,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
-#include <QStyleOption>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
