@@ -1,3 +1,4 @@
+#include "TestInk.h"
 #include "TestKeyboard.h"
 #include "TestWait.h"
 #include "board/CardListModel.h"
@@ -19,6 +20,7 @@
 #include "platform/Alert.h"
 #include "platform/Application.h"
 #include "platform/BarButtonItem.h"
+#include "platform/ColorScheme.h"
 #include "platform/Delays.h"
 #include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
@@ -314,6 +316,32 @@ TEST_F(BoardRoadTest, newPersonCardGoesThroughThePopupEditorAndStandsOnTheBoard)
     EXPECT_EQ(editor->editor()->toPlainText(), QStringLiteral("Keeper of the light"));
     ASSERT_TRUE(click(editor->cancelButton()));
     ASSERT_TRUE(waitFor([&] { return !shown<PvSummaryEditViewController>(); }));
+
+    // With a filter in force the header's clear button comes between the filters and the cards: a frame in the
+    // glyph's own tint, made to stand out from the header's colour, shows the keys are on it; Space clears the filter.
+    board->setItemFilter(ProjectItemTypes::Person, QString());
+    ASSERT_TRUE(waitFor([&] { return board->headerView()->isVisible(); }));
+    auto* clear = board->headerView()->findChild<QToolButton*>();
+    ASSERT_NE(clear, nullptr);
+    const QImage clearBefore = clear->grab().toImage();
+    search->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(waitFor([&] { return search->hasFocus(); }));
+    ASSERT_NO_FATAL_FAILURE(pressOnTheKeyboard(Qt::Key_Tab));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == filters; }));
+    ASSERT_NO_FATAL_FAILURE(pressOnTheKeyboard(Qt::Key_Tab));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == clear; }));
+    const QImage clearFocused = clear->grab().toImage();
+    // The glyph's white on the people's green reads at 1.9 : 1; the frame is taken darker until it stands 3 : 1.
+    const QColor tint = clear->palette().color(QPalette::Active, QPalette::ButtonText);
+    const QColor bar = clearBefore.pixelColor(clearBefore.width() / 2, 1);
+    const QColor frameInk = ColorScheme::readableOn(tint, bar, ColorScheme::NonTextContrast);
+    EXPECT_NE(frameInk, tint);
+    for (const QPoint edge : {QPoint(clearFocused.width() / 2, 1), QPoint(1, clearFocused.height() / 2)}) {
+        EXPECT_LT(colourDistance(clearFocused.pixelColor(edge), frameInk), 30) << edge.x() << ", " << edge.y();
+        EXPECT_GE(contrastRatio(clearFocused.pixelColor(edge), clearBefore.pixelColor(edge)), 3.0);
+    }
+    ASSERT_NO_FATAL_FAILURE(pressOnTheKeyboard(Qt::Key_Space, {}, QStringLiteral(" ")));
+    ASSERT_TRUE(waitFor([&] { return !board->headerView()->isVisible(); }));
 
     // Opened again from its tile: the words are there, and Cancel on an unchanged card closes it.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());

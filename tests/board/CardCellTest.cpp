@@ -338,6 +338,9 @@ TEST_F(CardListModelTest, wordCountAndItemCountReadOnEveryTileInBothSchemes)
             const QImage shownCard = paintedCell(delegate, model.index(1), cell, state);
             // Readable, and still a quiet grey beside the summary's darker ink.
             const QImage foot = shownCard.copy(delegate.footerRect(cell));
+            // Set on the tile of its look: a selected card's count stands on the selection's colour.
+            const QColor tile = CardCellBackground::tileColor({false, selected, dark, QLine()});
+            EXPECT_LT(colourDistance(foot.pixelColor(0, 0), tile), 4) << foot.pixelColor(0, 0).name().toStdString();
             const double footContrast = contrastRatio(strongestInk(foot), foot.pixelColor(0, 0));
             EXPECT_GE(footContrast, 4.5);
             EXPECT_LT(footContrast, 6.0);

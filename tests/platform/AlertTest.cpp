@@ -8,8 +8,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -232,6 +235,35 @@ TEST(AlertTest, destructiveRedReadsOnItsOwnButtonInEitherScheme)
     QApplication::setPalette(desktop);
     alert->trigger(0);
     flushDeletes();
+}
+
+// A style whose buttons darken under the pointer, as some desktops' styles do.
+class HoverDarkeningStyle : public QProxyStyle {
+public:
+    static inline const QColor Resting{0xf4, 0xf4, 0xf4};
+    static inline const QColor Hovered{0xc8, 0xc8, 0xc8};
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_PushButtonBevel)
+            painter->fillRect(option->rect, option->state & State_MouseOver ? Hovered : Resting);
+        else
+            QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+TEST(AlertTest, destructiveRedReadsAlsoOnTheFaceUnderThePointer)
+{
+    HoverDarkeningStyle style;
+    DestructiveButton discard(QStringLiteral("Discard"));
+    discard.setStyle(&style);
+    discard.resize(discard.sizeHint());
+    // The writer reads the title while the pointer rests on it, before pressing.
+    const QColor red = discard.palette().color(QPalette::Active, QPalette::ButtonText);
+    EXPECT_GE(contrastRatio(red, HoverDarkeningStyle::Resting), 4.5) << red.name().toStdString();
+    EXPECT_GE(contrastRatio(red, HoverDarkeningStyle::Hovered), 4.5) << red.name().toStdString();
+    EXPECT_GT(red.red(), red.green() + 60) << "still red";
 }
 
 } // namespace
