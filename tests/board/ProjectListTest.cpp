@@ -355,15 +355,29 @@ TEST_F(ProjectListTest, coversAreReadAndKeptAtTheSizeTheirTilesShowThem)
     EXPECT_NEAR(double(shown.width()) / shown.height(), 200.0 / 300.0, 0.03);
     EXPECT_TRUE(cover(2).isNull());
 
-    // The same size again, or no size, changes nothing; a new size redraws the covers at it.
+    // The same size again, or no size, changes nothing; a new size redraws every cover at it, and an empty list
+    // none.
     QList<int> changedRoles;
-    QObject::connect(&model, &QAbstractItemModel::dataChanged,
-                     [&](const QModelIndex&, const QModelIndex&, const QList<int>& roles) { changedRoles << roles; });
+    QList<int> changedRows;
+    const auto listen = [&](const ProjectListModel& listened) {
+        QObject::connect(&listened, &QAbstractItemModel::dataChanged,
+                         [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                             changedRoles << roles;
+                             changedRows << from.row() << to.row();
+                         });
+    };
+    listen(model);
     for (const QSize& size : {QSize(200, 300), QSize(), QSize(0, 300)})
         model.setCoverSize(size);
     EXPECT_TRUE(changedRoles.isEmpty());
     model.setCoverSize(QSize(100, 150));
     EXPECT_EQ(changedRoles, QList<int>({ProjectListModel::CoverRole}));
+    EXPECT_EQ(changedRows, QList<int>({0, 2}));
+    ProjectListModel empty;
+    listen(empty);
+    empty.setCoverSize(QSize(100, 150));
+    EXPECT_EQ(changedRows, QList<int>({0, 2}));
+    EXPECT_EQ(empty.coverSize(), QSize(100, 150));
     EXPECT_EQ(cover(0).size(), QSize(100, 150));
 
     // A picture higher or wider than its tile shows its middle: bands of red, blue and green, blue in the middle
