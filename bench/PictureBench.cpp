@@ -118,7 +118,6 @@ bool everyCellShowsItsPicture(const PvCardViewController& board, const QImage& s
                 ink += QColor(screen.pixel(x, y)).hsvSaturation() > 60 ? 1 : 0;
         if (ink < 20) {
             qWarning() << "ink" << row << ink << box;
-            screen.save("/tmp/pictures-bench.png");
             return false;
         }
     }

@@ -240,6 +240,36 @@ TEST_F(CardListModelTest, summaryBesideAPictureLeavesThePictureUncoveredAndStops
                 inkRight = std::max(inkRight, x);
     EXPECT_GT(inkRight, body.left() + body.width() / 2) << "the summary fills the width it has";
     EXPECT_LT(inkRight, drawn.left());
+
+    // The picture's square is as high as the summary's box and at most a third of its width: in a cell much
+    // wider than high it never runs below the box; in one much higher than wide it leaves the text two thirds.
+    card->setSummaryImage(png);
+    card->setSummary(QStringLiteral("The keeper climbs the stair."));
+    model.refresh();
+    for (const QRect& other : {QRect(0, 0, 900, 204), QRect(0, 0, 306, 600)}) {
+        QImage canvas(other.size(), QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        QStyleOptionViewItem option;
+        option.rect = other;
+        delegate.paint(&painter, option, model.index(1));
+        painter.end();
+        const QRect box = delegate.summaryRect(other);
+        QRect square;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+                if (canvas.pixelColor(x, y) == picture)
+                    square |= QRect(x, y, 1, 1);
+        SCOPED_TRACE(other.width());
+        ASSERT_FALSE(square.isEmpty());
+        EXPECT_TRUE(box.contains(square));
+        EXPECT_EQ(square.width(), square.height());
+        if (other.width() > other.height()) {
+            EXPECT_NEAR(square.height(), box.height(), 1);
+        } else {
+            EXPECT_NEAR(square.width(), box.width() / 3, 1);
+        }
+    }
 }
 
 // How many columns lie from the first to the last where two paintings differ.

@@ -354,6 +354,59 @@ TEST_F(ProjectListTest, coversAreReadAndKeptAtTheSizeTheirTilesShowThem)
     EXPECT_LE(qint64(shown.width()) * shown.height(), 4 * 200 * 300);
     EXPECT_NEAR(double(shown.width()) / shown.height(), 200.0 / 300.0, 0.03);
     EXPECT_TRUE(cover(2).isNull());
+
+    // The same size again, or no size, changes nothing; a new size redraws every cover at it, and an empty list
+    // none.
+    QList<int> changedRoles;
+    QList<int> changedRows;
+    const auto listen = [&](const ProjectListModel& listened) {
+        QObject::connect(&listened, &QAbstractItemModel::dataChanged,
+                         [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                             changedRoles << roles;
+                             changedRows << from.row() << to.row();
+                         });
+    };
+    listen(model);
+    for (const QSize& size : {QSize(200, 300), QSize(), QSize(0, 300)})
+        model.setCoverSize(size);
+    EXPECT_TRUE(changedRoles.isEmpty());
+    model.setCoverSize(QSize(100, 150));
+    EXPECT_EQ(changedRoles, QList<int>({ProjectListModel::CoverRole}));
+    EXPECT_EQ(changedRows, QList<int>({0, 2}));
+    ProjectListModel empty;
+    listen(empty);
+    empty.setCoverSize(QSize(100, 150));
+    EXPECT_EQ(changedRows, QList<int>({0, 2}));
+    EXPECT_EQ(empty.coverSize(), QSize(100, 150));
+    EXPECT_EQ(cover(0).size(), QSize(100, 150));
+
+    // A picture higher or wider than its tile shows its middle: bands of red, blue and green, blue in the middle
+    // (of a length the tile's shape keeps whole).
+    for (const Qt::Orientation across : {Qt::Vertical, Qt::Horizontal}) {
+        const int length = across == Qt::Vertical ? 900 : 400;
+        const auto band = [&](int from, int to) {
+            return across == Qt::Vertical ? QRect(0, from, 200, to - from) : QRect(from, 0, to - from, 200);
+        };
+        QImage bands(band(0, length).size(), QImage::Format_RGB32);
+        bands.fill(Qt::blue);
+        QPainter painter(&bands);
+        painter.fillRect(band(0, length * 11 / 40), Qt::red);
+        painter.fillRect(band(length * 29 / 40, length), Qt::green);
+        painter.end();
+        QByteArray bandsPng;
+        QBuffer bandsBuffer(&bandsPng);
+        bandsBuffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(bands.save(&bandsBuffer, "PNG"));
+        Project* banded = addProject(QStringLiteral("Bands"), 4 + int(across));
+        banded->setImage(bandsPng);
+        model.setProjects({banded});
+        const QImage middle = cover(0);
+        ASSERT_EQ(middle.size(), QSize(100, 150));
+        for (const QPoint& at : {QPoint(0, 0), QPoint(99, 149)}) {
+            const QColor colour = middle.pixelColor(at);
+            EXPECT_TRUE(colour.blue() > 200 && colour.red() < 50 && colour.green() < 50) << across << " " << at.x();
+        }
+    }
 }
 
 TEST_F(ProjectListTest, emptyStoreShowsTheEmptyStateWhoseButtonCreatesTheFirstProject)

@@ -3,6 +3,7 @@
 #include "TextFormats.h"
 #include "platform/PictureBudget.h"
 #include "platform/PictureReader.h"
+#include "platform/archive/EncodedImageCache.h"
 #include "platform/text/TextAttachment.h"
 
 #include <QBuffer>
@@ -280,9 +281,18 @@ TEST(RtfReader, picturesInWriterFormBinaryAndJpegAllArrive)
 // largest is scaled down, keeps its aspect and its place, and says what size it came at.
 TEST(RtfReader, picturesPastTheirBudgetAreScaledInPlaceAndMarkedNeverDropped)
 {
+    // The largest is a JPEG: scaled, it is stored as the PNG it is shown as; at its size, as the JPEG it came as.
+    QImage photo(200, 100, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&buffer, "JPEG"));
     const QByteArray rtf = "{\\rtf1 a{\\pict\\pngblip " + pngBytes(40, 20).toHex() + "}b{\\pict\\pngblip " +
-                           pngBytes(10, 10).toHex() + "}c{\\pict\\pngblip " + pngBytes(200, 100).toHex() + "}d}";
+                           pngBytes(10, 10).toHex() + "}c{\\pict\\jpegblip " + jpeg.toHex() + "}d}";
+    QStringList types;
     const auto sizesWithin = [&](qint64 pixels) {
+        types.clear();
         RtfReader::Options options;
         options.pictureBudgetBytes = pixels * PictureBudget::BytesPerPixel;
         const auto document = RtfReader::read(rtf, options);
@@ -295,17 +305,24 @@ TEST(RtfReader, picturesPastTheirBudgetAreScaledInPlaceAndMarkedNeverDropped)
                     .value<QImage>();
             const bool scaled = PictureBudget::scaledFrom(image).isValid();
             EXPECT_EQ(found.format.hasProperty(TextAttachment::FileContents), !scaled);
-            EXPECT_EQ(found.format.property(TextAttachment::FileType).toString(), QStringLiteral("public.png"));
+            types.append(found.format.property(TextAttachment::FileType).toString());
+            // Stored again, a PNG at its own size is its very bytes, never encoded anew.
+            if (!scaled && types.last() == QLatin1String("public.png")) {
+                EXPECT_EQ(EncodedImageCache::known(image),
+                          found.format.property(TextAttachment::FileContents).toByteArray());
+            }
             sizes.append(image.size());
         }
         return sizes;
     };
     EXPECT_EQ(sizesWithin(800 + 100 + 20000), QList<QSize>({QSize(40, 20), QSize(10, 10), QSize(200, 100)}));
+    EXPECT_EQ(types, QStringList({"public.png", "public.png", "public.jpeg"}));
     const QList<QSize> over = sizesWithin(800 + 100 + 20000 - 1);
     ASSERT_EQ(over.size(), 3);
     EXPECT_EQ(over[0], QSize(40, 20));
     EXPECT_EQ(over[1], QSize(10, 10));
     EXPECT_EQ(over[2], QSize(199, 99));
+    EXPECT_EQ(types, QStringList({"public.png", "public.png", "public.png"}));
 }
 
 TEST(RtfReader, pictureWhoseHeaderReadsButWhosePixelsDoNotKeepsItsBytes)
