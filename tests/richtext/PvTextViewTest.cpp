@@ -535,6 +535,10 @@ TEST_F(PvTextViewTest, aNewZoomIsNoStepAndWhatUndoBringsBackShowsAtIt)
               RichTextDocumentFormat::LoadStatus::Loaded);
     EXPECT_DOUBLE_EQ(view.shownSizeAt(0), 42.0);
     EXPECT_DOUBLE_EQ(view.shownSizeAt(6), 21.0);
+    // It follows the zoom with the rest.
+    view.rescaleTo(1.75);
+    EXPECT_DOUBLE_EQ(view.shownSizeAt(0), 49.0);
+    EXPECT_DOUBLE_EQ(view.shownSizeAt(6), 24.5);
 }
 
 TEST_F(PvTextViewTest, firstResponderCallbackFollowsFocus)
