@@ -417,6 +417,9 @@ TEST_F(PvTextViewTest, styleKeysActOnTheSelectionOneStepEachAndTurnOffOnlyWhereA
         view.undo();
         EXPECT_EQ(stylesAt(view, 0), atStart.at(step)) << step;
         EXPECT_EQ(stylesAt(view, 6), before.at(step)) << step;
+        // With the words it styled selected again.
+        EXPECT_EQ(view.textCursor().selectedText(), step < 2 ? QStringLiteral("lamp lit") : QStringLiteral("lamp"))
+            << step;
     }
     EXPECT_EQ(view.toPlainText(), QStringLiteral("lamp lit"));
     view.undo();
