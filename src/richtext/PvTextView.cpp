@@ -442,6 +442,8 @@ void PvTextView::toggleStyle(TextStyle::Style style)
     }
     const QScopedValueRollback settingStyle(m_settingStyle, true);
     cursor.beginEditBlock();
+    // The writer undoes a style with the words still selected, ready for the next one.
+    restoreSelectionOnUndo({cursor.anchor(), cursor.position() - cursor.anchor()});
     cursor.mergeCharFormat(change);
     cursor.endEditBlock();
 }

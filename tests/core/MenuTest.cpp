@@ -506,9 +506,9 @@ TEST_F(MenuTest, editCommandsAreOfferedOnlyWhereTheFocusedTextCanPerformThem)
     line->setEchoMode(QLineEdit::Password);
     EXPECT_EQ(offered(), (QStringList{"Paste", "Delete", "Select All"})) << "a hidden text is not copied out";
     line->setEchoMode(QLineEdit::Normal);
-    // The screen that holds the text answers for it.
+    // The screen that holds the text answers for it, however deep inside it the text sits.
     auto* guarded = new NoCopyScreen;
-    line->setParent(guarded);
+    line->setParent(new QWidget(guarded));
     app->window()->setCentralWidget(guarded);
     line->show();
     line->setFocus();
@@ -517,6 +517,20 @@ TEST_F(MenuTest, editCommandsAreOfferedOnlyWhereTheFocusedTextCanPerformThem)
     EXPECT_FALSE(StandardEditActions::canPerform(line, StandardEditActions::Copy));
     EXPECT_TRUE(StandardEditActions::canPerform(line, StandardEditActions::Cut));
     EXPECT_FALSE(StandardEditActions::canPerform(nullptr, StandardEditActions::Paste));
+    // A text view answers the same way through its document.
+    auto* text = new QTextEdit;
+    app->window()->setCentralWidget(text);
+    text->setFocus();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == text; }));
+    EXPECT_EQ(offered(), (QStringList{"Paste", "Select All"}));
+    text->setPlainText(QStringLiteral("harbour"));
+    text->selectAll();
+    EXPECT_EQ(offered(), (QStringList{"Cut", "Copy", "Paste", "Delete", "Select All"}));
+    command(edit, QStringLiteral("Delete"))->trigger();
+    EXPECT_EQ(text->toPlainText(), QString());
+    EXPECT_EQ(offered(), (QStringList{"Undo", "Paste", "Select All"}));
+    text->setReadOnly(true);
+    EXPECT_EQ(offered(), (QStringList{"Select All"})) << "a text that cannot change undoes nothing";
 }
 
 } // namespace

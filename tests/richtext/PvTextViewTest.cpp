@@ -359,6 +359,7 @@ TEST_F(PvTextViewTest, eachPasteIsAnUndoStepOfItsOwn)
 TEST_F(PvTextViewTest, replaceIsOneUndoStep)
 {
     QTest::keyClicks(&view, QStringLiteral("hello"));
+    select(view, 4, 1);
     view.replace({0, 5}, PvTextView::AttributedText{{QStringLiteral("bye"), {}}}, {3, 0});
     EXPECT_EQ(view.toPlainText(), QStringLiteral("bye"));
     // No colour of its own: the view draws it in the scheme's, whichever comes later.
@@ -366,6 +367,9 @@ TEST_F(PvTextViewTest, replaceIsOneUndoStep)
     EXPECT_EQ(view.palette().color(QPalette::Text), view.fgColor());
     view.undo();
     EXPECT_EQ(view.toPlainText(), QStringLiteral("hello"));
+    // The selection the replacement began with comes back with the text.
+    EXPECT_EQ(view.textCursor().anchor(), 4);
+    EXPECT_EQ(view.textCursor().position(), 1);
 }
 
 TEST_F(PvTextViewTest, styleKeysActOnTheSelectionOneStepEachAndTurnOffOnlyWhereAllOfItHasTheStyle)
@@ -413,6 +417,9 @@ TEST_F(PvTextViewTest, styleKeysActOnTheSelectionOneStepEachAndTurnOffOnlyWhereA
         view.undo();
         EXPECT_EQ(stylesAt(view, 0), atStart.at(step)) << step;
         EXPECT_EQ(stylesAt(view, 6), before.at(step)) << step;
+        // With the words it styled selected again.
+        EXPECT_EQ(view.textCursor().selectedText(), step < 2 ? QStringLiteral("lamp lit") : QStringLiteral("lamp"))
+            << step;
     }
     EXPECT_EQ(view.toPlainText(), QStringLiteral("lamp lit"));
     view.undo();
@@ -510,6 +517,31 @@ TEST_F(PvTextViewTest, aNewZoomIsNoStepAndWhatUndoBringsBackShowsAtIt)
     const RichTextDocumentFormat::LoadResult stored =
         RichTextDocumentFormat::loadFrom(*view.getData(view.fontSize()), RichTextDocumentFormat::LoadOptions{false});
     EXPECT_DOUBLE_EQ(formatAt(*stored.document, 1).fontPointSize(), 14.0);
+    // A stored body at the base size is shown at the working size, so a zoom keeps its history as well.
+    QTextCharFormat base;
+    TextRuns::setBaseFont(base, TextRuns::BaseFontSize);
+    QTextDocument body;
+    QTextCursor(&body).insertText(QStringLiteral("sea"), base);
+    ASSERT_EQ(view.loadFrom(*RichTextDocumentFormat::getData(body, std::nullopt)),
+              RichTextDocumentFormat::LoadStatus::Loaded);
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(&view, QStringLiteral("s"));
+    view.rescaleTo(1.5);
+    EXPECT_DOUBLE_EQ(view.shownSizeAt(0), 21.0);
+    view.undo();
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("sea"));
+    // A run of a size of its own (a heading from elsewhere) is shown at that size, grown by the zoom.
+    QTextCharFormat heading = base;
+    heading.setFontPointSize(28);
+    QTextCursor(&body).insertText(QStringLiteral("Cove "), heading);
+    ASSERT_EQ(view.loadFrom(*RichTextDocumentFormat::getData(body, std::nullopt)),
+              RichTextDocumentFormat::LoadStatus::Loaded);
+    EXPECT_DOUBLE_EQ(view.shownSizeAt(0), 42.0);
+    EXPECT_DOUBLE_EQ(view.shownSizeAt(6), 21.0);
+    // It follows the zoom with the rest.
+    view.rescaleTo(1.75);
+    EXPECT_DOUBLE_EQ(view.shownSizeAt(0), 49.0);
+    EXPECT_DOUBLE_EQ(view.shownSizeAt(6), 24.5);
 }
 
 TEST_F(PvTextViewTest, firstResponderCallbackFollowsFocus)
