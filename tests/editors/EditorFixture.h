@@ -154,8 +154,13 @@ protected:
         QContextMenuEvent click(QContextMenuEvent::Mouse, inside, text->viewport()->mapToGlobal(inside));
         QApplication::sendEvent(text->viewport(), &click);
         auto* menu = text->findChild<QMenu*>(QStringLiteral("textContextMenu"));
-        if (menu)
-            emit menu->aboutToShow();
+        if (!menu)
+            return nullptr;
+        // Up as the writer meets it: the platform's report of the popup comes before the menu is closed, never
+        // after it has gone (which a desktop never sends, and which would leave the program without the keys).
+        if (!waitFor([menu] { return menu->isVisible() && QGuiApplication::focusWindow() == menu->windowHandle(); }))
+            return nullptr;
+        emit menu->aboutToShow();
         return menu;
     }
     // The Font menu of that context menu, as it opens.
@@ -171,6 +176,7 @@ protected:
         if (auto* menu = text->findChild<QMenu*>(QStringLiteral("textContextMenu")))
             menu->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(waitFor([text] { return QApplication::focusWidget() == text; }));
     }
     static QAction* actionTitled(const QMenu* menu, const QString& title)
     {
