@@ -174,7 +174,12 @@ TEST_F(ProjectActionsTest, setCoverStoresThePictureAndRefusalLeavesTheProject)
         }
         return QImage();
     };
-    EXPECT_EQ(shownCover().pixel(150, 100), QColor(Qt::darkCyan).rgb());
+    // The list keeps the cover at the size its tile draws it: its middle is the picture's middle.
+    const auto shownMiddle = [&] {
+        const QImage cover = shownCover();
+        return cover.isNull() ? QRgb(0) : cover.pixel(cover.width() / 2, cover.height() / 2);
+    };
+    EXPECT_EQ(shownMiddle(), QColor(Qt::darkCyan).rgb());
     // Another crop of the same photograph can come out at exactly the old cover's byte size: the list still
     // shows the new one.
     const QByteArray first = m_projects[0]->image();
@@ -199,7 +204,7 @@ TEST_F(ProjectActionsTest, setCoverStoresThePictureAndRefusalLeavesTheProject)
     m_screen->actions()->setProjectCoverPicture(m_projects[0]);
     ASSERT_EQ(m_projects[0]->image().size(), first.size());
     ASSERT_NE(m_projects[0]->image(), first);
-    EXPECT_EQ(shownCover().pixel(150, 100), other.rgb()) << "the list kept showing the old cover";
+    EXPECT_EQ(shownMiddle(), other.rgb()) << "the list kept showing the old cover";
     const QByteArray before = m_projects[0]->image();
     DocumentPicker::setPickChooser([this](QWidget*, const QString&, const QStringList&, DocumentPicker::Done done) {
         done(write(QStringLiteral("notes.png"), "not a picture"));
