@@ -5,6 +5,7 @@
 #include "platform/ViewController.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
@@ -185,6 +186,34 @@ TEST_F(ActivationReturnTest, theKeysGoBackToTheFieldThatHadThemWithItsSelectionW
     other->setFocusPolicy(Qt::NoFocus);
     root->dismiss(true);
     EXPECT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+}
+
+TEST_F(ActivationReturnTest, asManyFieldsAsAreKeptStillLetTheOldestOfThemTakeTheKeysBack)
+{
+    // Exactly as many fields as are kept take the keys in turn; the oldest is last in the Tab order, where the
+    // window left to itself would not put them. A dialog with nothing to take the keys adds none of its own.
+    QList<QLineEdit*> fields;
+    for (qsizetype i = 0; i < ActivationReturn::RecentHolders; ++i) {
+        fields.append(new QLineEdit(root));
+        root->layout()->addWidget(fields.last());
+    }
+    for (auto field = fields.crbegin(); field != fields.crend(); ++field) {
+        (*field)->setFocus();
+        ASSERT_TRUE(waitFor([&] { return (*field)->hasFocus(); }));
+    }
+    QDialog over(&window);
+    ActivationReturn::beforeShowing(&over);
+    over.show();
+    over.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &over; }));
+    // Then none but the oldest takes the keys any longer: the keys go back where they were before all of them.
+    QLineEdit* oldest = fields.takeLast();
+    for (QLineEdit* field : fields)
+        field->setFocusPolicy(Qt::NoFocus);
+    ActivationReturn::beforeClosing(&over);
+    over.hide();
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+    EXPECT_EQ(QApplication::focusWidget(), oldest);
 }
 
 TEST(ActivationReturnAlone, aWindowOfItsOwnHasNothingUnderItToRememberOrHandOn)
