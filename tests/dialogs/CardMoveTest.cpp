@@ -94,18 +94,21 @@ TEST_F(CardMoveTest, aLongFolderAndTheSameNameInsideItAreCutWithAnEllipsisAndSta
     ProjectItem* outer = addFolder(ItemIds::Top, name, 1);
     ProjectItem* inner = addFolder(outer->uniqueIdentifier(), name, 1);
     addFolder(inner->uniqueIdentifier(), QStringLiteral("Beat"), 1);
-    ProjectItem* card = addItem(ItemIds::Top, ProjectItemTypes::Story, QStringLiteral("Card"), 2);
+    // A top-level folder whose own name holds the path's separator.
+    const QString named = QStringLiteral("Draft > ") + name;
+    addFolder(ItemIds::Top, named, 2);
+    ProjectItem* card = addItem(ItemIds::Top, ProjectItemTypes::Story, QStringLiteral("Card"), 3);
     ASSERT_NO_FATAL_FAILURE(save());
     makeMove()->moveCard(card, QRect(), {});
     const QString nested = name + QStringLiteral(" > ") + name;
-    ASSERT_EQ(menuLabels(), QStringList({name, nested, nested + QStringLiteral(" > Beat")}));
-    for (int row = 0; row < 3; ++row)
-        EXPECT_EQ(menuDialog()->items().at(row).depth(), row);
+    ASSERT_EQ(menuLabels(), QStringList({name, nested, nested + QStringLiteral(" > Beat"), named}));
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(menuDialog()->items().at(row).depth(), row % 3);
     QListWidget* table = menuDialog()->tableView();
     ASSERT_TRUE(waitFor([&] { return table->isVisible() && table->viewport()->width() > 0; }));
     QStringList shown;
     QList<int> starts;
-    for (int row = 0; row < 3; ++row) {
+    for (int row = 0; row < 4; ++row) {
         auto* cell = qobject_cast<DialogMenuCellView*>(table->itemWidget(table->item(row)));
         ASSERT_NE(cell, nullptr);
         auto* label = qobject_cast<ElidedLabel*>(cell->itemLabelView());
@@ -126,6 +129,9 @@ TEST_F(CardMoveTest, aLongFolderAndTheSameNameInsideItAreCutWithAnEllipsisAndSta
     EXPECT_EQ(starts.at(2) - starts.at(1), DialogMenuCellView::IndentPerLevel);
     EXPECT_TRUE(shown.at(2).startsWith(QStringLiteral("The Ligh"))) << shown.at(2).toStdString();
     EXPECT_TRUE(shown.at(2).endsWith(QStringLiteral("Lamp Room > Beat"))) << shown.at(2).toStdString();
+    // A top-level name is no path: it is cut at its end, whatever it holds.
+    EXPECT_EQ(starts.at(3), starts.at(0));
+    EXPECT_TRUE(shown.at(3).startsWith(QStringLiteral("Draft > The Ligh"))) << shown.at(3).toStdString();
 }
 
 TEST_F(CardMoveTest, moveAppendsLastAndRenumbersTheFolderLeft)

@@ -51,8 +51,9 @@ TEST_F(PdfPrinting, aCardPrintsItsUnsavedTextInBlackAtPrintSize)
     EXPECT_TRUE(listed.contains(QStringLiteral("NimbusSans-BoldItalic"))) << listed.toStdString();
 }
 
-// A long card whose paragraphs run across page breaks: each line is in the file once, on its own page, so that
-// the PDF holds exactly the card's words, in order (a search or a copy finds no line twice).
+// A long card whose paragraphs run across page breaks, the last of them over whole pages: each line is in the file
+// once, on its own page, so that the PDF holds exactly the card's words, in order (a search or a copy finds no line
+// twice).
 TEST_F(PdfPrinting, aParagraphRunningOntoTheNextPageLeavesItsLastLineOnTheFirstPageOnly)
 {
     PvTextView view;
@@ -62,7 +63,7 @@ TEST_F(PdfPrinting, aParagraphRunningOntoTheNextPageLeavesItsLastLineOnTheFirstP
         if (paragraph > 1)
             cursor.insertBlock();
         QStringList words;
-        for (int word = 1; word <= 240; ++word)
+        for (int word = 1; word <= (paragraph < 12 ? 240 : 1500); ++word)
             words << QStringLiteral("p%1w%2").arg(paragraph).arg(word);
         cursor.insertText(words.join(QLatin1Char(' ')), SampleDocument::plain(14.0 * view.fontSize()));
         written << words;

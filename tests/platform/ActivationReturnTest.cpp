@@ -5,6 +5,7 @@
 #include "platform/ViewController.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
@@ -185,6 +186,43 @@ TEST_F(ActivationReturnTest, theKeysGoBackToTheFieldThatHadThemWithItsSelectionW
     other->setFocusPolicy(Qt::NoFocus);
     root->dismiss(true);
     EXPECT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+}
+
+TEST_F(ActivationReturnTest, asManyFieldsAsAreKeptStillLetTheOldestOfThemTakeTheKeysBackAndNoOlderOne)
+{
+    // One more field than are kept takes the keys, then each of the others in turn; the older ones are last in the
+    // Tab order, where the window left to itself would not put the keys. A dialog with nothing to take the keys
+    // adds none of its own.
+    QList<QLineEdit*> fields;
+    for (qsizetype i = 0; i <= ActivationReturn::RecentHolders; ++i) {
+        fields.append(new QLineEdit(root));
+        root->layout()->addWidget(fields.last());
+    }
+    for (auto field = fields.crbegin(); field != fields.crend(); ++field) {
+        (*field)->setFocus();
+        ASSERT_TRUE(waitFor([&] { return (*field)->hasFocus(); }));
+    }
+    QLineEdit* tooOld = fields.takeLast();
+    QLineEdit* oldest = fields.last();
+    for (QLineEdit* field : fields)
+        field->setFocusPolicy(Qt::NoFocus);
+    QDialog over(&window);
+    const auto keysBack = [&] {
+        ActivationReturn::beforeShowing(&over);
+        over.show();
+        over.activateWindow();
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &over; }));
+        ActivationReturn::beforeClosing(&over);
+        over.hide();
+        ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+    };
+    // Only the one no longer kept could take the keys: the window keeps its own focus.
+    ASSERT_NO_FATAL_FAILURE(keysBack());
+    EXPECT_NE(QApplication::focusWidget(), tooOld);
+    // The oldest kept can take them again: the keys go back there, past all that no longer take them.
+    oldest->setFocusPolicy(Qt::StrongFocus);
+    ASSERT_NO_FATAL_FAILURE(keysBack());
+    EXPECT_EQ(QApplication::focusWidget(), oldest);
 }
 
 TEST(ActivationReturnAlone, aWindowOfItsOwnHasNothingUnderItToRememberOrHandOn)
