@@ -205,6 +205,13 @@ TEST_F(ProjectActionsTest, setCoverStoresThePictureAndRefusalLeavesTheProject)
     ASSERT_EQ(m_projects[0]->image().size(), first.size());
     ASSERT_NE(m_projects[0]->image(), first);
     EXPECT_EQ(shownMiddle(), other.rgb()) << "the list kept showing the old cover";
+    // A cover of another size written under the same stamp (as a restore that keeps the project's date does) is
+    // shown too.
+    const QDateTime sameStamp = m_projects[0]->lastModified();
+    m_projects[0]->setImage(solidPng(30, 20, Qt::darkMagenta, QImage::Format_RGB32));
+    m_projects[0]->setLastModified(sameStamp);
+    EXPECT_EQ(shownMiddle(), QColor(Qt::darkMagenta).rgb()) << "the list kept showing the old cover";
+    context()->rollback();
     const QByteArray before = m_projects[0]->image();
     DocumentPicker::setPickChooser([this](QWidget*, const QString&, const QStringList&, DocumentPicker::Done done) {
         done(write(QStringLiteral("notes.png"), "not a picture"));

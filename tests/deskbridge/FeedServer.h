@@ -11,7 +11,9 @@
 // A feed served on the loopback interface, answering every request the same way.
 class FeedServer : public QObject {
 public:
-    enum class Mode { Answer, Silent, Trickle };
+    // Answer sends the body; Silent never answers; Trickle sends a byte now and then, forever; Promise announces the
+    // body's length and then trickles as Trickle does, never sending the body.
+    enum class Mode { Answer, Silent, Trickle, Promise };
 
     explicit FeedServer(Mode mode = Mode::Answer, QByteArray body = {}, bool announceLength = true)
         : m_mode(mode), m_body(std::move(body)), m_announceLength(announceLength)
@@ -44,11 +46,11 @@ private:
             if (m_mode == Mode::Silent)
                 return;
             QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/rss+xml\r\n";
-            if (m_announceLength && m_mode == Mode::Answer)
+            if ((m_announceLength && m_mode == Mode::Answer) || m_mode == Mode::Promise)
                 head += "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n";
             head += "Connection: close\r\n\r\n";
             socket->write(head);
-            if (m_mode == Mode::Trickle) {
+            if (m_mode == Mode::Trickle || m_mode == Mode::Promise) {
                 m_trickle.start();
                 return;
             }

@@ -129,6 +129,13 @@ TEST_F(UpdaterTest, feedAsLargeAsTheLimitIsReadAndOneByteMoreIsRefusedWhetherAnn
         EXPECT_EQ(waitForOutcome(), Updater::Outcome::Failed);
         EXPECT_TRUE(detail().contains(QLatin1String("larger than"))) << qPrintable(detail());
     }
+    // A length announced past the limit is refused at once, before the feed itself would come.
+    spy.clear();
+    FeedServer promising(FeedServer::Mode::Promise, atTheLimit + ' ');
+    setFeed(promising.url());
+    updater.checkForUpdatesInBackground();
+    EXPECT_EQ(waitForOutcome(), Updater::Outcome::Failed);
+    EXPECT_TRUE(detail().contains(QLatin1String("larger than"))) << qPrintable(detail());
 }
 
 TEST_F(UpdaterTest, silentOrEndlesslyTricklingServerTimesOut)

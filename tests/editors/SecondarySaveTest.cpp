@@ -392,6 +392,9 @@ TEST_F(SecondarySaveTest, aSecondaryCardTheStoryCardCannotReopenIsRecoveredAsACa
             secondary.value(AutoSaveController::kItemFormatKey).toLongLong() == ProjectItemFormats::Sketch;
         const bool unreadable = secondary.value(AutoSaveController::kContentKey) == unreadableBytes();
         SCOPED_TRACE(sketch ? "deleted sketch" : unreadable ? "unreadable words" : "made with +");
+        // The last round's snapshot files go on the worker; on a busy disk it may not have got to them yet, and
+        // must not remove the files this round writes.
+        AutoSaveController::snapshotQueue().waitForDone();
         writeStandInSnapshot();
         ASSERT_TRUE(AutoSaveSnapshot::write(*AutoSaveController::autoSavePath(ProjectId, true), secondary));
         // Recover of the Story card's words.

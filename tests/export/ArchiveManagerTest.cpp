@@ -278,6 +278,8 @@ TEST_F(ArchiveManagerTest, backupThenRestoreGivesBackEveryField)
     const auto* sa = static_cast<ProjectStat*>(statsA[0]);
     const auto* sb = static_cast<ProjectStat*>(statsB[0]);
     EXPECT_NE(sa->uniqueIdentifier(), sb->uniqueIdentifier());
+    EXPECT_EQ(sa->projectId(), ProjectId);
+    EXPECT_EQ(sb->projectId(), *restoredId) << "the record belongs to the restored project";
     EXPECT_EQ(sa->projectItemId(), sb->projectItemId());
     EXPECT_EQ(sa->startTime(), sb->startTime());
     // Against the figures stored, so that a getter reading one field for the other is seen on both sides.
