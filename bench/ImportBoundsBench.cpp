@@ -311,6 +311,20 @@ void BM_RestoreOutlineOfBlanks(benchmark::State& state)
 }
 BENCHMARK(BM_RestoreOutlineOfBlanks)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A title of 50 MB, as another program may write one: restored cut to what a writer types, and shown as any.
+void BM_RestoreTitleOfFiftyMegabytes(benchmark::State& state)
+{
+    restoreOutline(
+        state,
+        [](OutlineFile& outline) {
+            outline.write("<outline text=\"");
+            outline.repeat(Words, qint64(50) << 20);
+            outline.write("\"/>\n");
+        },
+        true);
+}
+BENCHMARK(BM_RestoreTitleOfFiftyMegabytes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // A note of distinct words, every one a search term: as many as the limit allows, and as many as a backup of
 // just under 10 MB holds.
 void BM_RestoreNoteOfDistinctWords(benchmark::State& state)
