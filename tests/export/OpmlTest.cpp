@@ -432,11 +432,23 @@ TEST(OpmlLineBreakFilterTest, aRunOrTagPastItsLimitStopsTheStream)
     }
     // A line break in a value is one character, as is a reference.
     EXPECT_FALSE(filtered("<a b=\"a\r\n&amp;\"/>", 3, -1).first);
+    EXPECT_TRUE(filtered("<a b=\"a\r\n&amp;\"/>", 2, -1).first);
+    EXPECT_TRUE(filtered("<a b=\"a\n\n\"/>", 2, -1).first);
     // "<a b=\"abc\"/" is 11 characters; the closing ">" is no longer the tag's.
     EXPECT_FALSE(filtered("<a b=\"abc\"/>", 3, 11).first);
     const auto [refused, out] = filtered("<a b=\"abc\"/><c/>", 3, 10);
     EXPECT_TRUE(refused);
     EXPECT_FALSE(out.contains("<c/>"));
+
+    // A refused stream ends there, however much of the file is still unread.
+    QByteArray large = "<a b=\"abcd\"/>" + QByteArray(1 << 20, 'x');
+    QBuffer source(&large);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    OpmlLineBreakFilter filter(&source, 3, -1);
+    filter.readAll();
+    EXPECT_TRUE(filter.refused());
+    EXPECT_FALSE(source.atEnd());
+    EXPECT_TRUE(filter.atEnd());
 }
 
 // A reader that asks whether anything is left before reading, or after reading part, is told the truth.
