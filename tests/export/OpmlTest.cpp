@@ -543,6 +543,13 @@ TEST_F(OpmlTest, aValueAtItsLimitIsReadAndOneUnitMoreRefusesTheWholeFile)
         EXPECT_EQ(over.error, OpmlReader::TooLargeValueMessage);
         EXPECT_TRUE(over.inserted.isEmpty());
         EXPECT_FALSE(context()->hasChanges());
+        // When a body's base64 may be longer than a text, the reader lets the text through and the card refuses it.
+        OpmlReader::Limits wide = limits;
+        wide.maxEncodedBytes = 15;
+        const Opml::ImportResult overWide = importWith(attribute + "=\"" + sixteen + "w\"", wide);
+        EXPECT_EQ(overWide.error, OpmlReader::TooLargeValueMessage);
+        EXPECT_TRUE(overWide.inserted.isEmpty());
+        EXPECT_FALSE(context()->hasChanges());
     }
     // A body or summary picture holds 6 bytes once decoded; 7 fit the reader's 16 units as base64 but not the card.
     for (const QByteArray attribute : {"_content", "_summaryImage"}) {
