@@ -311,18 +311,34 @@ void BM_RestoreOutlineOfBlanks(benchmark::State& state)
 }
 BENCHMARK(BM_RestoreOutlineOfBlanks)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A note of as many distinct words as the limit allows: every one a search term.
-void BM_RestoreNoteOfDistinctWords(benchmark::State& state)
+// A title of 50 MB, as another program may write one: restored cut to what a writer types, and shown as any.
+void BM_RestoreTitleOfFiftyMegabytes(benchmark::State& state)
 {
     restoreOutline(
         state,
         [](OutlineFile& outline) {
+            outline.write("<outline text=\"");
+            outline.repeat(Words, qint64(50) << 20);
+            outline.write("\"/>\n");
+        },
+        true);
+}
+BENCHMARK(BM_RestoreTitleOfFiftyMegabytes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A note of distinct words, every one a search term: as many as the limit allows, and as many as a backup of
+// just under 10 MB holds.
+void BM_RestoreNoteOfDistinctWords(benchmark::State& state)
+{
+    const qint64 noteBytes = state.range(0);
+    restoreOutline(
+        state,
+        [noteBytes](OutlineFile& outline) {
             outline.write("<outline text=\"Words\" _note=\"");
             qint64 written = 0;
             QByteArray block;
-            for (qint64 word = 0; written < OpmlReader::MaxCardBytes - 16; ++word) {
+            for (qint64 word = 0; written < noteBytes - 16; ++word) {
                 block += QByteArray::number(word, 36).rightJustified(5, 'a') + ' ';
-                if (block.size() >= (1 << 16) || written + block.size() >= OpmlReader::MaxCardBytes - 16) {
+                if (block.size() >= (1 << 16) || written + block.size() >= noteBytes - 16) {
                     outline.write(block);
                     written += block.size();
                     block.clear();
@@ -332,7 +348,11 @@ void BM_RestoreNoteOfDistinctWords(benchmark::State& state)
         },
         true);
 }
-BENCHMARK(BM_RestoreNoteOfDistinctWords)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RestoreNoteOfDistinctWords)
+    ->Arg(OpmlReader::MaxCardBytes)
+    ->Arg(28 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A backup whose writing records fill stats.json to its size limit, beside a one-card outline.
 void BM_RestoreLargestWritingRecords(benchmark::State& state)

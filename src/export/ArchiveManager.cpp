@@ -176,29 +176,32 @@ void ArchiveManager::unarchiveWithContext(ManagedObjectContext* context, QWidget
             if (!path || !self)
                 return;
             ProgressHud::show();
-            Dispatch::after(
-                Delays::scaled(RestoreDelayMs), [self, presenter, store, displayOrder, completion, path = *path] {
-                    QString fileError;
-                    const bool restored =
-                        self && store && self->importArchive(store, path, displayOrder, &fileError).has_value();
-                    ProgressHud::dismiss();
-                    if (!restored)
-                        showAlert(presenter, ErrorTitle, restoreErrorText(fileError));
-                    else if (completion)
-                        completion();
-                    if (self)
-                        emit self->restoreFinished(restored);
-                });
+            Dispatch::after(Delays::scaled(RestoreDelayMs), [self, presenter, store, displayOrder, completion,
+                                                             path = *path] {
+                QString fileError;
+                QString refusal;
+                const bool restored =
+                    self && store && self->importArchive(store, path, displayOrder, &fileError, &refusal).has_value();
+                ProgressHud::dismiss();
+                if (!restored)
+                    showAlert(presenter, ErrorTitle, restoreErrorText(fileError, refusal));
+                else if (completion)
+                    completion();
+                if (self)
+                    emit self->restoreFinished(restored);
+            });
         });
 }
 
-QString ArchiveManager::restoreErrorText(const QString& fileError)
+QString ArchiveManager::restoreErrorText(const QString& fileError, const QString& refusal)
 {
-    return fileError.isEmpty() ? RestoreErrorMessage : RestoreSpaceErrorMessage + fileError;
+    if (!fileError.isEmpty())
+        return RestoreSpaceErrorMessage + fileError;
+    return refusal.isEmpty() ? RestoreErrorMessage : RestoreErrorMessage + QStringLiteral("\r\n") + refusal;
 }
 
 std::optional<QString> ArchiveManager::importArchive(ManagedObjectContext* context, const QString& path,
-                                                     qint64 displayOrder, QString* fileError) const
+                                                     qint64 displayOrder, QString* fileError, QString* refusal) const
 {
     if (!context)
         return std::nullopt;
@@ -241,8 +244,15 @@ std::optional<QString> ArchiveManager::importArchive(ManagedObjectContext* conte
     const QString projectId = Uuid::uuidString();
     Opml::ImportResult outlines = Opml().importOpml(context, FilePaths::child(work.path(), ContentMember), projectId,
                                                     ItemIds::Top, 0, outlineLimits);
-    if (outlines.error)
+    if (outlines.error) {
+        // A backup past a limit may be a sound one, only too large: the writer hears which limit. A damaged
+        // outline is told by the message alone.
+        const bool pastLimit =
+            *outlines.error == OpmlReader::TooLargeMessage || *outlines.error == OpmlReader::TooLargeValueMessage;
+        if (refusal && pastLimit)
+            *refusal = *outlines.error;
         return std::nullopt;
+    }
     QList<ManagedObject*> inserted = outlines.inserted;
     inserted.append(project->insertProject(context, projectId, QFileInfo(path).completeBaseName(), displayOrder));
     for (const SettingArchiveObject& setting : *settings)

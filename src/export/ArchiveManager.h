@@ -75,11 +75,13 @@ public:
                               std::function<void()> completion);
     // Restores the archive as a new project titled after the file; the new project's identifier, or nullopt
     // when the archive was refused (then nothing of it is in the store). When the file itself could not be read
-    // or no work folder could be made, fileError receives the file system's description of it.
+    // or no work folder could be made, fileError receives the file system's description of it; when the outline
+    // was past a limit (a note of more than 64 MB, say), refusal receives the outline reader's reason.
     std::optional<QString> importArchive(ManagedObjectContext* context, const QString& path, qint64 displayOrder,
-                                         QString* fileError = nullptr) const;
-    // The alert's text for a refused restore: the file system's error when there was one, else the archive's.
-    static QString restoreErrorText(const QString& fileError);
+                                         QString* fileError = nullptr, QString* refusal = nullptr) const;
+    // The alert's text for a refused restore: the file system's error when there was one, else the archive's,
+    // followed on the next line by why the outline was refused when it was.
+    static QString restoreErrorText(const QString& fileError, const QString& refusal = QString());
 
     void setRestoreLimits(const RestoreLimits& limits) { m_limits = limits; }
 

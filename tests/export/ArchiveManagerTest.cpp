@@ -741,7 +741,9 @@ TEST_F(ArchiveManagerTest, cardsSettingsAndWritingRecordsTogetherAreNoMoreThanTh
     limits.opml.maxOutlines = 6;
     ArchiveManager under;
     under.setRestoreLimits(limits);
-    EXPECT_FALSE(under.importArchive(context(), path, 1).has_value());
+    QString refusal;
+    EXPECT_FALSE(under.importArchive(context(), path, 1, nullptr, &refusal).has_value());
+    EXPECT_EQ(refusal, OpmlReader::TooLargeMessage);
     EXPECT_EQ(projectCount(), 1);
     EXPECT_FALSE(context()->hasChanges());
     limits.opml.maxOutlines = 7;
@@ -781,7 +783,14 @@ TEST_F(ArchiveManagerTest, aNoteLongerThanTheLimitRefusesTheWholeRestore)
     limits.opml.maxTextLength = longest - 1;
     ArchiveManager under;
     under.setRestoreLimits(limits);
-    EXPECT_FALSE(under.importArchive(context(), path, 1).has_value());
+    // The writer hears which limit the backup passed, below the usual words.
+    QString fileError;
+    QString refusal;
+    EXPECT_FALSE(under.importArchive(context(), path, 1, &fileError, &refusal).has_value());
+    EXPECT_TRUE(fileError.isEmpty());
+    EXPECT_EQ(refusal, OpmlReader::TooLargeValueMessage);
+    EXPECT_EQ(ArchiveManager::restoreErrorText(fileError, refusal),
+              ArchiveManager::RestoreErrorMessage + QStringLiteral("\r\n") + OpmlReader::TooLargeValueMessage);
     EXPECT_EQ(projectCount(), 1);
     EXPECT_EQ(context()->count(ProjectSetting::fetchRequest()), 2);
     EXPECT_FALSE(context()->hasChanges());

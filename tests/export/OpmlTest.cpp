@@ -433,11 +433,23 @@ TEST(OpmlLineBreakFilterTest, aRunOrTagPastItsLimitStopsTheStream)
     }
     // A line break in a value is one character, as is a reference.
     EXPECT_FALSE(filtered("<a b=\"a\r\n&amp;\"/>", 3, -1).first);
+    EXPECT_TRUE(filtered("<a b=\"a\r\n&amp;\"/>", 2, -1).first);
+    EXPECT_TRUE(filtered("<a b=\"a\n\n\"/>", 2, -1).first);
     // "<a b=\"abc\"/" is 11 characters; the closing ">" is no longer the tag's.
     EXPECT_FALSE(filtered("<a b=\"abc\"/>", 3, 11).first);
     const auto [refused, out] = filtered("<a b=\"abc\"/><c/>", 3, 10);
     EXPECT_TRUE(refused);
     EXPECT_FALSE(out.contains("<c/>"));
+
+    // A refused stream ends there, however much of the file is still unread.
+    QByteArray large = "<a b=\"abcd\"/>" + QByteArray(1 << 20, 'x');
+    QBuffer source(&large);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    OpmlLineBreakFilter filter(&source, 3, -1);
+    filter.readAll();
+    EXPECT_TRUE(filter.refused());
+    EXPECT_FALSE(source.atEnd());
+    EXPECT_TRUE(filter.atEnd());
 }
 
 // A reader that asks whether anything is left before reading, or after reading part, is told the truth.
@@ -531,6 +543,13 @@ TEST_F(OpmlTest, aValueAtItsLimitIsReadAndOneUnitMoreRefusesTheWholeFile)
         const Opml::ImportResult over = importWith(attribute + "=\"" + sixteen + "w\"", limits);
         EXPECT_EQ(over.error, OpmlReader::TooLargeValueMessage);
         EXPECT_TRUE(over.inserted.isEmpty());
+        EXPECT_FALSE(context()->hasChanges());
+        // When a body's base64 may be longer than a text, the reader lets the text through and the card refuses it.
+        OpmlReader::Limits wide = limits;
+        wide.maxEncodedBytes = 15;
+        const Opml::ImportResult overWide = importWith(attribute + "=\"" + sixteen + "w\"", wide);
+        EXPECT_EQ(overWide.error, OpmlReader::TooLargeValueMessage);
+        EXPECT_TRUE(overWide.inserted.isEmpty());
         EXPECT_FALSE(context()->hasChanges());
     }
     // A body or summary picture holds 6 bytes once decoded; 7 fit the reader's 16 units as base64 but not the card.
