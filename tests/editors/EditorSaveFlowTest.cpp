@@ -388,6 +388,12 @@ TEST_F(EditorSaveFlowTest, discardPutsBackWhatAnotherSaveStoredOfTheRefusedAttem
     PendingRecords pending;
     // Without a store there is nothing to track, nor to undo.
     pending.track(nullptr);
+    bool wrote = false;
+    EXPECT_FALSE(pending.watch(nullptr, [&] {
+        wrote = true;
+        return false;
+    }));
+    EXPECT_TRUE(wrote) << "the write was not tried without a store";
     pending.discard(nullptr, {card}, nullptr);
     EXPECT_EQ(card->tag(), QStringLiteral("pending on the card"));
     const auto attempt = [&](const QString& words) {
