@@ -14,6 +14,15 @@
 #include <benchmark/benchmark.h>
 #include <functional>
 
+// Under the sanitisers every byte costs tens of times what it costs in a release build, and the imports at the
+// limits would take the best part of an hour: a sanitised run (the test run's brief result check) leaves those to
+// the release build that measures them, and checks the refusals and the smaller imports.
+#if defined(__SANITIZE_ADDRESS__)
+#define PLOTVANE_AT_THE_LIMITS 0
+#else
+#define PLOTVANE_AT_THE_LIMITS 1
+#endif
+
 namespace {
 
 const QString ProjectId = QStringLiteral("BENCH");
@@ -115,7 +124,10 @@ void BM_ImportFlatOutline(benchmark::State& state)
     state.counters["cards"] = double(cards);
     state.counters["fileMB"] = double(QFileInfo(path).size()) / (1 << 20);
 }
-BENCHMARK(BM_ImportFlatOutline)->Arg(20000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportFlatOutline)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+#if PLOTVANE_AT_THE_LIMITS
+BENCHMARK(BM_ImportFlatOutline)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
 
 // A backup whose one card holds a note of noteLength units of words, restored or refused as a whole.
 void restoreNote(benchmark::State& state, qint64 noteLength, bool restores, const QByteArray& words = Words)
@@ -151,11 +163,13 @@ void restoreNote(benchmark::State& state, qint64 noteLength, bool restores, cons
     state.counters["zipKB"] = double(QFileInfo(zipPath).size()) / 1024;
 }
 
-void BM_RestoreNoteAtTheLimit(benchmark::State& state)
+[[maybe_unused]] void BM_RestoreNoteAtTheLimit(benchmark::State& state)
 {
     restoreNote(state, OpmlReader::MaxCardBytes, true);
 }
+#if PLOTVANE_AT_THE_LIMITS
 BENCHMARK(BM_RestoreNoteAtTheLimit)->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
 
 void BM_RestoreNoteOverTheLimit(benchmark::State& state)
 {
@@ -222,13 +236,15 @@ void writeLargestCard(OutlineFile& outline, qint64 room)
     outline.write(closing + ">\n");
 }
 
-void BM_RestoreLargestCard(benchmark::State& state)
+[[maybe_unused]] void BM_RestoreLargestCard(benchmark::State& state)
 {
     restoreOutline(
         state, [](OutlineFile& outline) { writeLargestCard(outline, OpmlReader::Limits().maxFileBytes - (1 << 10)); },
         true);
 }
+#if PLOTVANE_AT_THE_LIMITS
 BENCHMARK(BM_RestoreLargestCard)->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
 
 // Cards whose notes (held as they are until the save) are as long as allowed, to the outline's size limit.
 void writeNotesCards(OutlineFile& outline, qint64 bytes)
@@ -258,17 +274,19 @@ BENCHMARK(BM_RestoreLargestOutlineOfNotes)->Unit(benchmark::kMillisecond)->Itera
 // As many cards as the limit allows, each with a note of its own (so each has a body of its own).
 const QByteArray SmallCard = "<outline _note=\"a\"/>\n";
 
-void BM_RestoreMostOutlines(benchmark::State& state)
+[[maybe_unused]] void BM_RestoreMostOutlines(benchmark::State& state)
 {
     restoreOutline(
         state,
         [](OutlineFile& outline) { outline.repeat(SmallCard, OpmlReader::Limits().maxOutlines * SmallCard.size()); },
         true);
 }
+#if PLOTVANE_AT_THE_LIMITS
 BENCHMARK(BM_RestoreMostOutlines)->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
 
 // Both at once: all but two of the cards small, the rest of the outline's bytes in the notes of the other two.
-void BM_RestoreMostOutlinesAndLongestNotes(benchmark::State& state)
+[[maybe_unused]] void BM_RestoreMostOutlinesAndLongestNotes(benchmark::State& state)
 {
     restoreOutline(
         state,
@@ -280,10 +298,12 @@ void BM_RestoreMostOutlinesAndLongestNotes(benchmark::State& state)
         },
         true);
 }
+#if PLOTVANE_AT_THE_LIMITS
 BENCHMARK(BM_RestoreMostOutlinesAndLongestNotes)->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
 
 // All but one of the cards small, and the largest card in the rest of the outline's bytes.
-void BM_RestoreMostOutlinesAndLargestCard(benchmark::State& state)
+[[maybe_unused]] void BM_RestoreMostOutlinesAndLargestCard(benchmark::State& state)
 {
     restoreOutline(
         state,
@@ -295,7 +315,9 @@ void BM_RestoreMostOutlinesAndLargestCard(benchmark::State& state)
         },
         true);
 }
+#if PLOTVANE_AT_THE_LIMITS
 BENCHMARK(BM_RestoreMostOutlinesAndLargestCard)->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
 
 // Two cards with blanks between them, as many as the outline's size limit leaves room for.
 void BM_RestoreOutlineOfBlanks(benchmark::State& state)
@@ -327,7 +349,7 @@ BENCHMARK(BM_RestoreTitleOfFiftyMegabytes)->Unit(benchmark::kMillisecond)->Itera
 
 // A note of distinct words, every one a search term: as many as the limit allows, and as many as a backup of
 // just under 10 MB holds.
-void BM_RestoreNoteOfDistinctWords(benchmark::State& state)
+[[maybe_unused]] void BM_RestoreNoteOfDistinctWords(benchmark::State& state)
 {
     const qint64 noteBytes = state.range(0);
     restoreOutline(
@@ -348,11 +370,13 @@ void BM_RestoreNoteOfDistinctWords(benchmark::State& state)
         },
         true);
 }
+#if PLOTVANE_AT_THE_LIMITS
 BENCHMARK(BM_RestoreNoteOfDistinctWords)
     ->Arg(OpmlReader::MaxCardBytes)
     ->Arg(28 << 20)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+#endif
 
 // A backup whose writing records fill stats.json to its size limit, beside a one-card outline.
 void BM_RestoreLargestWritingRecords(benchmark::State& state)
