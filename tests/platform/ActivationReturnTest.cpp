@@ -25,6 +25,9 @@ class ActivationReturnTest : public ::testing::Test {
 protected:
     ActivationReturnTest()
     {
+        // As the application does at its start: the rule follows the keys from before the first dialog, whatever
+        // tests ran before in the same process.
+        ActivationReturn::start();
         root = new ViewController;
         text = new QLineEdit(root);
         (new QVBoxLayout(root))->addWidget(text);
