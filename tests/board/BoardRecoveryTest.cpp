@@ -425,6 +425,7 @@ TEST_F(BoardRecoveryTest, secondarySnapshotTheStoryCardCannotReopenComesBackAsAC
     ASSERT_NE(error, nullptr);
     ASSERT_TRUE(press(error, 0));
     EXPECT_EQ(person->currentItemType(), ProjectItemTypes::Person);
+    EXPECT_EQ(person->currentFolderId(), chapter);
     EXPECT_FALSE(AutoSaveController::autoSaveExists(project, true));
     const QString keptAside = *AutoSaveController::autoSavePath(project, true) + AutoSaveController::AsideSuffix;
     EXPECT_TRUE(QFile::remove(keptAside));
