@@ -356,6 +356,12 @@ TEST_F(BoardRecoveryTest, secondarySnapshotReopensItsCardInThePopupAsTheSecondar
     host.dismiss(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     AutoSaveController::deleteAutoSaveWithProjectId(project, true);
+    // With no words waiting, asking again opens nothing over the screen.
+    ASSERT_TRUE(waitFor([&] { return !host.presentedViewController(); }));
+    EXPECT_EQ(
+        CardOpener::openSecondaryCardFromAutoSaveWithController(&host, context(), project, {}, board->cardProps()),
+        nullptr);
+    EXPECT_EQ(host.presentedViewController(), nullptr);
     ASSERT_TRUE(giveTheKeysBack(app->window()));
 }
 
@@ -405,6 +411,27 @@ TEST_F(BoardRecoveryTest, secondarySnapshotTheStoryCardCannotReopenComesBackAsAC
         ASSERT_TRUE(hasTheKeys(&host));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+    // Words the text editor cannot show still open a new card of their own kind, and are kept aside.
+    static const char unreadableBytes[] = "bplist00\x00\x01\x02 not an archive";
+    QVariantMap damaged = snapshotOf(QString(), chapter, ProjectItemTypes::Person, QStringLiteral("Harbour master"));
+    damaged.insert(AutoSaveController::kContentKey, QByteArray(unreadableBytes, sizeof(unreadableBytes) - 1));
+    ASSERT_NO_FATAL_FAILURE(writeSnapshot(damaged, true));
+    auto* person = qobject_cast<PvSummaryEditViewController*>(
+        CardOpener::openSecondaryCardFromAutoSaveWithController(&host, context(), project, {}, board->cardProps()));
+    ASSERT_NE(person, nullptr);
+    ASSERT_TRUE(waitFor([&] { return person->contentLoaded(); }));
+    Alert* error = alertTitled(EditorPrompts::UnreadableTitle);
+    ASSERT_NE(error, nullptr);
+    ASSERT_TRUE(press(error, 0));
+    EXPECT_EQ(person->currentItemType(), ProjectItemTypes::Person);
+    EXPECT_EQ(person->currentFolderId(), chapter);
+    EXPECT_FALSE(AutoSaveController::autoSaveExists(project, true));
+    const QString keptAside = *AutoSaveController::autoSavePath(project, true) + AutoSaveController::AsideSuffix;
+    EXPECT_TRUE(QFile::remove(keptAside));
+    host.dismiss(false);
+    ASSERT_TRUE(waitFor([&] { return !host.presentedViewController(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // A stored card of a format no editor here can keep whole opens nothing; its words are kept aside rather than
     // left waiting in front of every card opened over the editor.
