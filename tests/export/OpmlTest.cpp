@@ -557,6 +557,11 @@ TEST_F(OpmlTest, aValueAtItsLimitIsReadAndOneUnitMoreRefusesTheWholeFile)
         SCOPED_TRACE(attribute.toStdString());
         EXPECT_FALSE(importWith(attribute + "=\"" + QByteArray(6, 'b').toBase64() + "\"", limits).error.has_value());
         context()->rollback();
+        // Allowed 15 bytes, a picture's 20 units of base64 pass the reader although a text may hold only 16.
+        OpmlReader::Limits wide = limits;
+        wide.maxEncodedBytes = 15;
+        EXPECT_FALSE(importWith(attribute + "=\"" + QByteArray(15, 'b').toBase64() + "\"", wide).error.has_value());
+        context()->rollback();
         const Opml::ImportResult over = importWith(attribute + "=\"" + QByteArray(7, 'b').toBase64() + "\"", limits);
         EXPECT_EQ(over.error, OpmlReader::TooLargeValueMessage);
         EXPECT_TRUE(over.inserted.isEmpty());
