@@ -74,7 +74,23 @@ TEST_F(BoardItemCreationTest, titleAndSearchFieldsShowTheirPlaceholdersReadablyI
         expectReadable(folderAlert->textFields().first());
         ASSERT_TRUE(press(folderAlert, 1));
         ViewController::transitionAppearance(board, false, false);
+        // A field of its own window, made ready to show under the desktop's colours as they already are.
+        QLineEdit bare;
+        bare.setPlaceholderText(QStringLiteral("Bare"));
+        bare.ensurePolished();
+        expectReadable(&bare);
     }
+    // A desktop whose placeholder is already readable keeps its own colour, not one worked out in its place.
+    QPalette readable = light;
+    const QColor desktopPlaceholder(0x4d, 0x4d, 0x4d);
+    readable.setColor(QPalette::Active, QPalette::PlaceholderText, desktopPlaceholder);
+    readable.setColor(QPalette::Inactive, QPalette::PlaceholderText, desktopPlaceholder);
+    QApplication::setPalette(readable);
+    QLineEdit field;
+    field.setPlaceholderText(QStringLiteral("Kept"));
+    field.ensurePolished();
+    EXPECT_EQ(field.palette().color(QPalette::Active, QPalette::PlaceholderText), desktopPlaceholder);
+    EXPECT_EQ(field.palette().color(QPalette::Inactive, QPalette::PlaceholderText), desktopPlaceholder);
     QApplication::setPalette(light);
 }
 
