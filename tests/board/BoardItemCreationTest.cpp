@@ -75,6 +75,27 @@ TEST_F(BoardItemCreationTest, titleAndSearchFieldsShowTheirPlaceholdersReadablyI
         ASSERT_TRUE(press(folderAlert, 1));
         ViewController::transitionAppearance(board, false, false);
     }
+    // A field of its own window, made ready to show under a desktop that names a placeholder colour unreadable on
+    // its dark fields: no colour change ever reaches it, yet it reads.
+    QPalette unreadable = darkPalette(light);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        unreadable.setColor(group, QPalette::PlaceholderText, QColor(0, 0, 0, 128));
+    QApplication::setPalette(unreadable);
+    QLineEdit bare;
+    bare.setPlaceholderText(QStringLiteral("Bare"));
+    bare.ensurePolished();
+    expectReadable(&bare);
+    // A desktop whose placeholder is already readable keeps its own colour, not one worked out in its place.
+    QPalette readable = light;
+    const QColor desktopPlaceholder(0x4d, 0x4d, 0x4d);
+    readable.setColor(QPalette::Active, QPalette::PlaceholderText, desktopPlaceholder);
+    readable.setColor(QPalette::Inactive, QPalette::PlaceholderText, desktopPlaceholder);
+    QApplication::setPalette(readable);
+    QLineEdit field;
+    field.setPlaceholderText(QStringLiteral("Kept"));
+    field.ensurePolished();
+    EXPECT_EQ(field.palette().color(QPalette::Active, QPalette::PlaceholderText), desktopPlaceholder);
+    EXPECT_EQ(field.palette().color(QPalette::Inactive, QPalette::PlaceholderText), desktopPlaceholder);
     QApplication::setPalette(light);
 }
 

@@ -336,7 +336,8 @@ TEST_F(BoardRoadTest, newPersonCardGoesThroughThePopupEditorAndStandsOnTheBoard)
     const QColor bar = clearBefore.pixelColor(clearBefore.width() / 2, 1);
     const QColor frameInk = ColorScheme::readableOn(tint, bar, ColorScheme::NonTextContrast);
     EXPECT_NE(frameInk, tint);
-    for (const QPoint edge : {QPoint(clearFocused.width() / 2, 1), QPoint(1, clearFocused.height() / 2)}) {
+    for (const QPoint edge : {QPoint(clearFocused.width() / 2, 0), QPoint(clearFocused.width() / 2, 1),
+                              QPoint(1, clearFocused.height() / 2)}) {
         EXPECT_LT(colourDistance(clearFocused.pixelColor(edge), frameInk), 30) << edge.x() << ", " << edge.y();
         EXPECT_GE(contrastRatio(clearFocused.pixelColor(edge), clearBefore.pixelColor(edge)), 3.0);
     }

@@ -550,6 +550,8 @@ TEST_F(CompiledViewControllerTest, aWriteThatFailsLeavesNoPrivateFolderAndReport
 {
     QString staged;
     std::optional<std::optional<QString>> reported;
+    bool asked = false;
+    DocumentPicker::setChooser([&](QWidget*, const QString&, DocumentPicker::Done) { asked = true; });
     DocumentExport::exportFile(
         QStringLiteral("Broken.txt"),
         [&](const QString& path) {
@@ -564,6 +566,7 @@ TEST_F(CompiledViewControllerTest, aWriteThatFailsLeavesNoPrivateFolderAndReport
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(staged).path())) << "the half-written file's folder is removed";
     ASSERT_TRUE(reported.has_value());
     EXPECT_FALSE(reported->has_value());
+    EXPECT_FALSE(asked) << "no place is asked for once the write has failed";
     ASSERT_TRUE(waitFor([] { return Alert::topmost() != nullptr; }));
     EXPECT_EQ(Alert::topmost()->title(), DocumentExport::ErrorTitle);
 }
