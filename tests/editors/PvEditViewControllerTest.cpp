@@ -406,7 +406,8 @@ TEST_F(PvEditViewControllerTest, aCardPastWhatACardHoldsIsRefusedWithItsReasonAn
     EXPECT_TRUE(added.isEmpty());
 
     // Without the photograph the same card saves.
-    editor->editor()->undo();
+    editor->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor->editor(), Qt::Key_Backspace);
     EXPECT_FALSE(editor->editor()->toPlainText().contains(QChar::ObjectReplacementCharacter));
     ASSERT_TRUE(save(editor.data()));
     ASSERT_EQ(added.size(), 1);
