@@ -45,13 +45,13 @@ public:
     static inline const QString CoverTooLargeReason =
         QStringLiteral("The project's cover picture in the backup is larger than 64 MB.");
     static inline const QString SettingsTooLargeReason =
-        QStringLiteral("The project's settings in the backup are larger than 192 MB.");
+        QStringLiteral("The project's settings in the backup are larger than 96 MB.");
     static inline const QString StatsTooLargeReason =
-        QStringLiteral("The project's writing records in the backup are larger than 192 MB.");
+        QStringLiteral("The project's writing records in the backup are larger than 96 MB.");
     static inline const QString TooManySettingsReason =
-        QStringLiteral("The backup holds more than 500,000 project settings.");
+        QStringLiteral("The backup holds more than 250,000 project settings.");
     static inline const QString TooManyStatsReason =
-        QStringLiteral("The backup holds more than 500,000 writing records.");
+        QStringLiteral("The backup holds more than 250,000 writing records.");
     static inline const QString UnpackTooLargeReason =
         QStringLiteral("The backup holds more files, or more bytes once unpacked, than a restore can take.");
     // Followed directly by the file system's description of what went wrong.
@@ -67,10 +67,10 @@ public:
         OpmlReader::Limits opml;
         // The project record: its cover picture of at most what a card may hold, as base64, and a little text.
         qint64 maxProjectBytes = OpmlReader::base64Length(OpmlReader::MaxCardBytes) + (qint64(1) << 20);
-        // Settings and writing records. Every save of a card adds a writing record of some 300 bytes: fifty saves
-        // a day for twenty-five years are some 460,000.
-        qint64 maxRecordBytes = qint64(192) << 20;
-        qint64 maxRecords = 500'000;
+        // Settings and writing records. Every save of a card adds a writing record of some 300 bytes: twenty saves
+        // a day for thirty years are some 220,000.
+        qint64 maxRecordBytes = qint64(96) << 20;
+        qint64 maxRecords = 250'000;
         // The unpack budget: the outline and the three records at their limits, and not a byte more.
         SSZipArchive::Limits zip{64, opml.maxFileBytes + maxProjectBytes + 2 * maxRecordBytes};
     };

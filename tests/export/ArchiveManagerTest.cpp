@@ -790,11 +790,13 @@ TEST_F(ArchiveManagerTest, cardsAreNoMoreThanTheOutlineLimitAndWritingRecordsDoN
     ASSERT_TRUE(restored.has_value());
     EXPECT_EQ(rows(QStringLiteral("ProjectItem"), *restored).size(), 4);
 
-    // The default limits take more writing records than a writer saving fifty times a day makes in twenty-five
-    // years, and more cards than that beside them.
+    // The default limits take more writing records than a writer saving twenty times a day makes in thirty years,
+    // and the refusals name them.
     const ArchiveManager::RestoreLimits defaults;
-    EXPECT_GE(defaults.maxRecords, 50 * 366 * 25);
+    EXPECT_GE(defaults.maxRecords, 20 * 366 * 30);
     EXPECT_GE(defaults.maxRecordBytes, defaults.maxRecords * 300);
+    EXPECT_TRUE(ArchiveManager::TooManyStatsReason.contains(QLocale(QLocale::English).toString(defaults.maxRecords)));
+    EXPECT_TRUE(ArchiveManager::StatsTooLargeReason.contains(QString::number(defaults.maxRecordBytes >> 20) + " MB"));
     EXPECT_GE(defaults.maxProjectBytes, OpmlReader::base64Length(OpmlReader::MaxCardBytes));
     const QString settingOnly = m_dir.filePath(QStringLiteral("Setting.zip"));
     ASSERT_NO_FATAL_FAILURE(
