@@ -630,7 +630,7 @@ bool PvBaseEditor::writeCard(const std::optional<QString>& copyTitle)
 
 QString PvBaseEditor::notWrittenReason() const
 {
-    return m_content->tooLarge() ? EditorContentStore::CardTooLargeMessage : QString();
+    return m_content->tooLarge() || m_writer->notesTooLarge() ? EditorContentStore::CardTooLargeMessage : QString();
 }
 
 ProjectItem* PvBaseEditor::takeInsertedCard()

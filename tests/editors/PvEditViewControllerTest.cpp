@@ -6,6 +6,7 @@
 #include "core/SettingsHelper.h"
 #include "dialogs/TagMenuController.h"
 #include "editors/EditorContentStore.h"
+#include "export/CardImporter.h"
 #include "platform/ColorScheme.h"
 #include "platform/DrawnSymbolIconEngine.h"
 #include "platform/NavigationController.h"
@@ -409,9 +410,18 @@ TEST_F(PvEditViewControllerTest, aCardPastWhatACardHoldsIsRefusedWithItsReasonAn
     editor->editor()->moveCursor(QTextCursor::End);
     QTest::keyClick(editor->editor(), Qt::Key_Backspace);
     EXPECT_FALSE(editor->editor()->toPlainText().contains(QChar::ObjectReplacementCharacter));
+    // Its notes are bounded as an outline bounds them: one unit past the limit is refused, the limit itself saved.
+    editor->setNotes(QString(CardImporter::MaxFileBytes + 1, u'n'));
+    ASSERT_FALSE(save(editor.data()));
+    Alert* notes = alertTitled(DbHelpers::SaveErrorTitle);
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->message(), EditorContentStore::CardTooLargeMessage);
+    ASSERT_NO_FATAL_FAILURE(dismissSaveError());
+    editor->setNotes(QString(CardImporter::MaxFileBytes, u'n'));
     ASSERT_TRUE(save(editor.data()));
     ASSERT_EQ(added.size(), 1);
     EXPECT_EQ(added.first()->title(), QStringLiteral("Harbour at dawn"));
+    EXPECT_EQ(added.first()->notes().size(), CardImporter::MaxFileBytes);
 }
 
 TEST_F(PvEditViewControllerTest, discardAfterAFailedSaveLeavesNothingPendingForTheNextSave)
