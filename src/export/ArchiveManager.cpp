@@ -211,7 +211,13 @@ QString ArchiveManager::restoreErrorText(const QString& fileError, const QString
 {
     if (!fileError.isEmpty())
         return RestoreSpaceErrorMessage + fileError;
-    return refusal.isEmpty() ? RestoreErrorMessage : RestoreRefusedMessage + refusal;
+    if (refusal.isEmpty())
+        return RestoreErrorMessage;
+    const QStringList limits = {CoverTooLargeReason,   SettingsTooLargeReason, StatsTooLargeReason,
+                                TooManySettingsReason, TooManyStatsReason,     UnpackTooLargeReason};
+    if (limits.contains(refusal) || OpmlRefusals::isPastLimit(refusal))
+        return RestoreRefusedMessage + refusal;
+    return RestoreErrorMessage + QStringLiteral("\r\n") + refusal;
 }
 
 std::optional<QString> ArchiveManager::importArchive(ManagedObjectContext* context, const QString& path,
@@ -224,7 +230,7 @@ std::optional<QString> ArchiveManager::importArchive(ManagedObjectContext* conte
             *fileError = description;
         return std::nullopt;
     };
-    // What passed a limit is told apart from what is damaged: the writer hears which limit.
+    // The writer hears which limit the backup passed, or where its outline is damaged.
     QString pastLimit;
     const auto refused = [refusal, &pastLimit] {
         if (refusal && !pastLimit.isEmpty())
@@ -266,9 +272,8 @@ std::optional<QString> ArchiveManager::importArchive(ManagedObjectContext* conte
     Opml::ImportResult outlines = Opml().importOpml(context, FilePaths::child(work.path(), ContentMember), projectId,
                                                     ItemIds::Top, 0, m_limits.opml);
     if (outlines.error) {
-        // A damaged outline is told by the message alone.
-        if (OpmlRefusals::isPastLimit(*outlines.error))
-            pastLimit = *outlines.error;
+        // Which limit the outline passed, or where it is damaged.
+        pastLimit = *outlines.error;
         return refused();
     }
     QList<ManagedObject*> inserted = outlines.inserted;

@@ -94,11 +94,12 @@ public:
     // Restores the archive as a new project titled after the file; the new project's identifier, or nullopt
     // when the archive was refused (then nothing of it is in the store). When the file itself could not be read
     // or no work folder could be made, fileError receives the file system's description of it; when a member was
-    // past a limit (a note of more than 64 MB, say, or too many writing records), refusal receives which.
+    // past a limit (a note of more than 64 MB, say, or too many writing records), refusal receives which, and when
+    // the outline is damaged, where.
     std::optional<QString> importArchive(ManagedObjectContext* context, const QString& path, qint64 displayOrder,
                                          QString* fileError = nullptr, QString* refusal = nullptr) const;
     // The alert's text for a refused restore: the file system's error when there was one, else which limit the
-    // backup passed when it passed one, else that it is no valid backup.
+    // backup passed when it passed one, else that it is no valid backup, followed by where when that is known.
     static QString restoreErrorText(const QString& fileError, const QString& refusal = QString());
 
     void setRestoreLimits(const RestoreLimits& limits) { m_limits = limits; }

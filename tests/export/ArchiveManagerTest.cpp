@@ -541,6 +541,9 @@ TEST_F(ArchiveManagerTest, hostileOrBrokenArchivesAreRefusedWithTheAlertAndLeave
     SSZipArchive::Limits zipLimits;
     ArchiveManager::RestoreLimits limits;
     limits.zip.maxTotalBytes = 1 << 20;
+    // Where the outline itself is damaged, the writer hears where, in their words.
+    const QHash<QString, QString> where = {{QStringLiteral("entities"), OpmlReader::DoctypeMessage},
+                                           {QStringLiteral("broken content"), OpmlRefusals::CutShortMessage}};
     for (const auto& [name, entries] : cases) {
         SCOPED_TRACE(name.toStdString());
         const QString path = m_dir.filePath(name + QStringLiteral(".zip"));
@@ -548,7 +551,10 @@ TEST_F(ArchiveManagerTest, hostileOrBrokenArchivesAreRefusedWithTheAlertAndLeave
         EXPECT_FALSE(restoreThroughPicker(path));
         ASSERT_NE(Alert::topmost(), nullptr);
         EXPECT_EQ(Alert::topmost()->title(), ArchiveManager::ErrorTitle);
-        EXPECT_EQ(Alert::topmost()->message(), ArchiveManager::RestoreErrorMessage);
+        const QString detail = where.value(name);
+        EXPECT_EQ(
+            Alert::topmost()->message().toStdString(),
+            (ArchiveManager::RestoreErrorMessage + (detail.isEmpty() ? QString() : "\r\n" + detail)).toStdString());
         Alert::topmost()->trigger(0);
         EXPECT_FALSE(ArchiveManager().importArchive(context(), path, 1).has_value());
         ArchiveManager small;
