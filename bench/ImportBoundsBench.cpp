@@ -386,9 +386,9 @@ void BM_RestoreLargestWritingRecords(benchmark::State& state)
     const QByteArray entry = "{\"projectId\": \"P\", \"projectItemId\": \"CARD-0000000000\", \"startTime\": "
                              "\"1700000000.5\", \"time\": \"600\", \"uniqueIdentifier\": \"STAT-0000000000\", "
                              "\"wordCount\": \"250\"}";
-    // As many as the member's size allows, and as the restore's count of records leaves room for beside one card.
+    // As many as the member's size and the restore's count of records allow.
     const ArchiveManager::RestoreLimits limits;
-    const qint64 entries = qMin((limits.maxRecordBytes - 2) / (entry.size() + 2), limits.opml.maxOutlines - 1);
+    const qint64 entries = qMin((limits.maxRecordBytes - 2) / (entry.size() + 2), limits.maxRecords);
     bool written = stats.open(QIODevice::WriteOnly) && stats.write("[") == 1;
     for (qint64 i = 0; i < entries && written; ++i)
         written = stats.write(i == 0 ? entry : ",\n" + entry) > 0;

@@ -147,6 +147,9 @@ ProjectActions::Cover ProjectActions::coverFromFile(const QString& path)
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG"))
         return {{}, NotAnImageMessage};
+    // A project's backup carries its cover; one larger than a card may be would not read back.
+    if (png.size() > MaxCoverFileBytes)
+        return {{}, CoverTooLargeMessage};
     return {png, {}};
 }
 

@@ -41,6 +41,8 @@ public:
     static inline const QString UnreadableFileMessage = QStringLiteral("Unable to open the selected file.");
     static inline const QString NotAnImageMessage =
         QStringLiteral("The selected file does not appear to be a valid image.");
+    static inline const QString CoverTooLargeMessage =
+        QStringLiteral("The selected picture makes a cover larger than 64 MB, more than a project's cover may be.");
     static inline const QString CoverNameFilter = QStringLiteral("Images (*.png *.jpg *.jpeg)");
     static constexpr int CoverWidth = Project::CoverWidth;
     static constexpr int BackupDelayMs = 400;

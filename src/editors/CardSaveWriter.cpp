@@ -8,6 +8,7 @@
 #include "core/SharedHelpers.h"
 #include "core/StoreConstants.h"
 #include "dialogs/TagMenuController.h"
+#include "export/CardImporter.h"
 #include "platform/Uuid.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "richtext/PvTextView.h"
@@ -34,6 +35,11 @@ qint64 CardSaveWriter::countCharacters(const QString& text)
     return count;
 }
 
+bool CardSaveWriter::notesTooLarge() const
+{
+    return m_editor.notes().size() > CardImporter::MaxFileBytes;
+}
+
 void CardSaveWriter::forget()
 {
     m_insertedCard = nullptr;
@@ -42,6 +48,8 @@ void CardSaveWriter::forget()
 
 bool CardSaveWriter::write(const std::optional<QString>& copyTitle, const std::optional<WritingStart>& writing)
 {
+    if (notesTooLarge())
+        return false;
     ManagedObjectContext* context = m_editor.managedObjectContext();
     PvTextView* view = m_editor.editor();
     const QString text = view->toPlainText();

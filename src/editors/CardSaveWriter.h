@@ -22,9 +22,12 @@ public:
 
     explicit CardSaveWriter(PvBaseEditor& editor) : m_editor(editor) {}
 
-    // False when the body could not be written; the editor then reports it and stays as it is. With a
-    // writing start the words gained are recorded. A title, tag or notes change alone is written and stamped.
+    // False when the body could not be written, or the notes are larger than a card may hold; the editor then
+    // reports it and stays as it is. With a writing start the words gained are recorded. A title, tag or notes
+    // change alone is written and stamped.
     bool write(const std::optional<QString>& copyTitle, const std::optional<WritingStart>& writing = std::nullopt);
+    // Notes longer than a card may hold, in UTF-16 units as an outline counts them: a write refuses them.
+    bool notesTooLarge() const;
     // True once a write found the card deleted by another process and made its words a new card.
     bool detachedFromDeletedCard() const { return m_detached; }
     // The card this writer inserted, until its save succeeded and forget() was called.

@@ -5,6 +5,7 @@
 #include "core/ProjectItem.h"
 #include "core/ProjectItemDocument.h"
 #include "core/StoreConstants.h"
+#include "export/CardImporter.h"
 #include "platform/Uuid.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "richtext/PvTextView.h"
@@ -38,6 +39,7 @@ EditorContentStore::Load EditorContentStore::loadContent()
 
 bool EditorContentStore::saveContent()
 {
+    m_tooLarge = false;
     ProjectItem* item = m_editor.currentObject();
     if (!item)
         return true;
@@ -50,6 +52,10 @@ bool EditorContentStore::saveContent()
     // An empty body written over the card's words and reported as saved would lose them all.
     if (!bytes)
         return false;
+    if (bytes->size() > CardImporter::MaxFileBytes) {
+        m_tooLarge = true;
+        return false;
+    }
     if (!m_document)
         m_document = insertDocument(item);
     m_document->setContent(*bytes);

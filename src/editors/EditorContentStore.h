@@ -29,6 +29,12 @@ public:
         qint64 charCount = 0;
     };
 
+    // A card holds at most as much as a file imported as a card may, so that every card a backup or an outline
+    // carries can be read back.
+    static inline const QString CardTooLargeMessage =
+        QStringLiteral("This card is larger than 64 MB, more than one card can hold. Take out a picture or some of "
+                       "its text, then save again.");
+
     explicit EditorContentStore(PvBaseEditor& editor) : m_editor(editor) {}
 
     ProjectItemDocument* currentDocument() const { return m_document; }
@@ -46,8 +52,10 @@ public:
     Load loadContent();
     // The view's text into the document (created when the card has none); false without writing anything
     // when the text cannot be archived or the card's own document holds a body that could not be read. A copy
-    // of such a card, having no document yet, gets that body as it is.
+    // of such a card, having no document yet, gets that body as it is, or when the body is larger than a card may
+    // hold (then tooLarge() says so until the next save).
     bool saveContent();
+    bool tooLarge() const { return m_tooLarge; }
 
     EditorState* fetchEditorState();
     void saveCursorPosition(qint64 position);
@@ -60,4 +68,5 @@ private:
     PvBaseEditor& m_editor;
     ProjectItemDocument* m_document = nullptr;
     std::optional<KeptBody> m_kept;
+    bool m_tooLarge = false;
 };

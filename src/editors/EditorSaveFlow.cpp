@@ -39,7 +39,8 @@ void EditorSaveFlow::write(const std::optional<QString>& copyTitle, const std::f
         m_fields.managedObjectContext(), [&] { return m_editor.writeCard(copyTitle); },
         [this] { return m_editor.cardRecords(); });
     if (!written) {
-        auto* alert = new Alert(DbHelpers::SaveErrorTitle, m_notWrittenMessage);
+        const QString reason = m_editor.notWrittenReason();
+        auto* alert = new Alert(DbHelpers::SaveErrorTitle, reason.isEmpty() ? m_notWrittenMessage : reason);
         alert->addAction(DbHelpers::SaveErrorButton);
         alert->present(&m_view);
     }

@@ -31,6 +31,8 @@ public:
         virtual void setSaving(bool saving) = 0;
         // Writes the card into the store's context; false when nothing could be written.
         virtual bool writeCard(const std::optional<QString>& copyTitle) = 0;
+        // Why the last write wrote nothing when the writer can do something about it; empty otherwise.
+        virtual QString notWrittenReason() const { return QString(); }
         // The card the last write inserted, or nullptr; the writer lets go of it, so later saves make their own.
         virtual ProjectItem* takeInsertedCard() = 0;
         // The card was opened from inside another editor, whose pending changes its save must not store.

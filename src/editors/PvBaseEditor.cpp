@@ -628,6 +628,11 @@ bool PvBaseEditor::writeCard(const std::optional<QString>& copyTitle)
     return m_writer->write(copyTitle);
 }
 
+QString PvBaseEditor::notWrittenReason() const
+{
+    return m_content->tooLarge() || m_writer->notesTooLarge() ? EditorContentStore::CardTooLargeMessage : QString();
+}
+
 ProjectItem* PvBaseEditor::takeInsertedCard()
 {
     ProjectItem* inserted = m_writer->insertedCard();

@@ -237,6 +237,7 @@ protected:
     void setSaving(bool saving) override;
     // Writes the card with the writer; the full editor adds its stretch of writing.
     bool writeCard(const std::optional<QString>& copyTitle) override;
+    QString notWrittenReason() const override;
     ProjectItem* takeInsertedCard() override;
     bool defersSave() const override { return false; }
     QList<ManagedObject*> cardRecords() const override;

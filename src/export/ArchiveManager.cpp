@@ -3,6 +3,7 @@
 #include "ExportStaging.h"
 #include "FilePaths.h"
 #include "Opml.h"
+#include "OpmlRefusals.h"
 #include "ProjectArchiveObject.h"
 #include "SettingArchiveObject.h"
 #include "StatArchiveObject.h"
@@ -57,16 +58,25 @@ std::optional<QByteArray> entityJson(ManagedObjectContext* context, const QStrin
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
-std::optional<QByteArray> readSmallFile(const QString& path, qint64 maxBytes)
+// The member's bytes; nullopt when it cannot be read or is larger than maxBytes, and then refusal receives
+// tooLarge.
+std::optional<QByteArray> readSmallFile(const QString& path, qint64 maxBytes, const QString& tooLarge, QString& refusal)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    if (file.size() > maxBytes) {
+        refusal = tooLarge;
+        return std::nullopt;
+    }
     return file.readAll();
 }
 
-// Every entry of a JSON array member, or nullopt when the member is no array of valid entries.
-template <class Record> std::optional<QList<Record>> recordsFrom(const std::optional<QByteArray>& data)
+// Every entry of a JSON array member, or nullopt when the member is no array of valid entries, or holds more than
+// maxRecords, and then refusal receives tooMany.
+template <class Record>
+std::optional<QList<Record>> recordsFrom(const std::optional<QByteArray>& data, qint64 maxRecords,
+                                         const QString& tooMany, QString& refusal)
 {
     if (!data)
         return std::nullopt;
@@ -74,6 +84,10 @@ template <class Record> std::optional<QList<Record>> recordsFrom(const std::opti
     const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
         return std::nullopt;
+    if (document.array().size() > maxRecords) {
+        refusal = tooMany;
+        return std::nullopt;
+    }
     QList<Record> records;
     for (const QJsonValue& entry : document.array()) {
         std::optional<Record> record = Record::fromDictionary(entry);
@@ -197,7 +211,13 @@ QString ArchiveManager::restoreErrorText(const QString& fileError, const QString
 {
     if (!fileError.isEmpty())
         return RestoreSpaceErrorMessage + fileError;
-    return refusal.isEmpty() ? RestoreErrorMessage : RestoreErrorMessage + QStringLiteral("\r\n") + refusal;
+    if (refusal.isEmpty())
+        return RestoreErrorMessage;
+    const QStringList limits = {CoverTooLargeReason,   SettingsTooLargeReason, StatsTooLargeReason,
+                                TooManySettingsReason, TooManyStatsReason,     UnpackTooLargeReason};
+    if (limits.contains(refusal) || OpmlRefusals::isPastLimit(refusal))
+        return RestoreRefusedMessage + refusal;
+    return RestoreErrorMessage + QStringLiteral("\r\n") + refusal;
 }
 
 std::optional<QString> ArchiveManager::importArchive(ManagedObjectContext* context, const QString& path,
@@ -208,6 +228,13 @@ std::optional<QString> ArchiveManager::importArchive(ManagedObjectContext* conte
     const auto failed = [fileError](const QString& description) {
         if (fileError)
             *fileError = description;
+        return std::nullopt;
+    };
+    // The writer hears which limit the backup passed, or where its outline is damaged.
+    QString pastLimit;
+    const auto refused = [refusal, &pastLimit] {
+        if (refusal && !pastLimit.isEmpty())
+            *refusal = pastLimit;
         return std::nullopt;
     };
     // A file that cannot even be opened is no fault of the archive: the writer hears what the system said.
@@ -223,35 +250,31 @@ std::optional<QString> ArchiveManager::importArchive(ManagedObjectContext* conte
         // A work folder out of room is no fault of the backup: told it is invalid, a writer might delete it.
         if (zipError.code == SSZipArchive::WriteFailedCode)
             return failed(zipError.description);
-        return std::nullopt;
+        if (zipError.code == SSZipArchive::TooLargeCode)
+            pastLimit = UnpackTooLargeReason;
+        return refused();
     }
-    const auto member = [&](const QString& name) {
-        return readSmallFile(FilePaths::child(work.path(), name), m_limits.maxRecordBytes);
+    const auto member = [&](const QString& name, qint64 maxBytes, const QString& tooLarge) {
+        return readSmallFile(FilePaths::child(work.path(), name), maxBytes, tooLarge, pastLimit);
     };
-    const std::optional<QByteArray> projectData = member(ProjectMember);
+    const std::optional<QByteArray> projectData = member(ProjectMember, m_limits.maxProjectBytes, CoverTooLargeReason);
     const std::optional<ProjectArchiveObject> project =
         projectData ? ProjectArchiveObject::fromJsonData(*projectData) : std::nullopt;
-    const auto settings = recordsFrom<SettingArchiveObject>(member(SettingsMember));
-    const auto stats = recordsFrom<StatArchiveObject>(member(StatsMember));
+    const auto settings =
+        recordsFrom<SettingArchiveObject>(member(SettingsMember, m_limits.maxRecordBytes, SettingsTooLargeReason),
+                                          m_limits.maxRecords, TooManySettingsReason, pastLimit);
+    const auto stats = recordsFrom<StatArchiveObject>(member(StatsMember, m_limits.maxRecordBytes, StatsTooLargeReason),
+                                                      m_limits.maxRecords, TooManyStatsReason, pastLimit);
     if (!project || !settings || !stats)
-        return std::nullopt;
+        return refused();
 
-    // Settings and writing records take their share of the records a restore may hold; the cards get the rest.
-    OpmlReader::Limits outlineLimits = m_limits.opml;
-    outlineLimits.maxOutlines -= settings->size() + stats->size();
-    if (outlineLimits.maxOutlines < 0)
-        return std::nullopt;
     const QString projectId = Uuid::uuidString();
     Opml::ImportResult outlines = Opml().importOpml(context, FilePaths::child(work.path(), ContentMember), projectId,
-                                                    ItemIds::Top, 0, outlineLimits);
+                                                    ItemIds::Top, 0, m_limits.opml);
     if (outlines.error) {
-        // A backup past a limit may be a sound one, only too large: the writer hears which limit. A damaged
-        // outline is told by the message alone.
-        const bool pastLimit =
-            *outlines.error == OpmlReader::TooLargeMessage || *outlines.error == OpmlReader::TooLargeValueMessage;
-        if (refusal && pastLimit)
-            *refusal = *outlines.error;
-        return std::nullopt;
+        // Which limit the outline passed, or where it is damaged.
+        pastLimit = *outlines.error;
+        return refused();
     }
     QList<ManagedObject*> inserted = outlines.inserted;
     inserted.append(project->insertProject(context, projectId, QFileInfo(path).completeBaseName(), displayOrder));

@@ -39,6 +39,21 @@ public:
     static inline const QString BackupDoneMessage = QStringLiteral("Backup complete.");
     static inline const QString RestoreErrorMessage = QStringLiteral(
         "Unable to restore project. Please ensure that the selected file is a valid Plot Vane zip backup file.");
+    // Followed on the next line by which limit the backup passed: a sound backup may be only too large, and a
+    // writer told it is invalid might delete their only copy.
+    static inline const QString RestoreRefusedMessage = QStringLiteral("Unable to restore project.\r\n");
+    static inline const QString CoverTooLargeReason =
+        QStringLiteral("The project's cover picture in the backup is larger than 64 MB.");
+    static inline const QString SettingsTooLargeReason =
+        QStringLiteral("The project's settings in the backup are larger than 96 MB.");
+    static inline const QString StatsTooLargeReason =
+        QStringLiteral("The project's writing records in the backup are larger than 96 MB.");
+    static inline const QString TooManySettingsReason =
+        QStringLiteral("The backup holds more than 250,000 project settings.");
+    static inline const QString TooManyStatsReason =
+        QStringLiteral("The backup holds more than 250,000 writing records.");
+    static inline const QString UnpackTooLargeReason =
+        QStringLiteral("The backup holds more files, or more bytes once unpacked, than a restore can take.");
     // Followed directly by the file system's description of what went wrong.
     static inline const QString RestoreSpaceErrorMessage =
         QStringLiteral("Unable to restore project. Please ensure you have sufficient space on your device.\r\n");
@@ -46,15 +61,18 @@ public:
     static inline const QString ZipNameFilter = QStringLiteral("Zip archives (*.zip)");
     static constexpr int RestoreDelayMs = 400;
 
-    // A restore holds the whole project until its one save. Cards, settings and writing records together are no
-    // more than opml.maxOutlines (each costs a few kilobytes held), and the members no larger than their limits.
+    // A restore holds the whole project until its one save; the members are no larger than their limits, each well
+    // past what the program writes.
     struct RestoreLimits {
         OpmlReader::Limits opml;
-        // The three records are small (a decade of writing records is some 40,000 of 160 bytes); a larger member
-        // is not a backup of ours.
-        qint64 maxRecordBytes = qint64(8) << 20;
+        // The project record: its cover picture of at most what a card may hold, as base64, and a little text.
+        qint64 maxProjectBytes = OpmlReader::base64Length(OpmlReader::MaxCardBytes) + (qint64(1) << 20);
+        // Settings and writing records. Every save of a card adds a writing record of some 300 bytes: twenty saves
+        // a day for thirty years are some 220,000.
+        qint64 maxRecordBytes = qint64(96) << 20;
+        qint64 maxRecords = 250'000;
         // The unpack budget: the outline and the three records at their limits, and not a byte more.
-        SSZipArchive::Limits zip{64, opml.maxFileBytes + 3 * maxRecordBytes};
+        SSZipArchive::Limits zip{64, opml.maxFileBytes + maxProjectBytes + 2 * maxRecordBytes};
     };
 
     explicit ArchiveManager(QObject* parent = nullptr);
@@ -75,12 +93,13 @@ public:
                               std::function<void()> completion);
     // Restores the archive as a new project titled after the file; the new project's identifier, or nullopt
     // when the archive was refused (then nothing of it is in the store). When the file itself could not be read
-    // or no work folder could be made, fileError receives the file system's description of it; when the outline
-    // was past a limit (a note of more than 64 MB, say), refusal receives the outline reader's reason.
+    // or no work folder could be made, fileError receives the file system's description of it; when a member was
+    // past a limit (a note of more than 64 MB, say, or too many writing records), refusal receives which, and when
+    // the outline is damaged, where.
     std::optional<QString> importArchive(ManagedObjectContext* context, const QString& path, qint64 displayOrder,
                                          QString* fileError = nullptr, QString* refusal = nullptr) const;
-    // The alert's text for a refused restore: the file system's error when there was one, else the archive's,
-    // followed on the next line by why the outline was refused when it was.
+    // The alert's text for a refused restore: the file system's error when there was one, else which limit the
+    // backup passed when it passed one, else that it is no valid backup, followed by where when that is known.
     static QString restoreErrorText(const QString& fileError, const QString& refusal = QString());
 
     void setRestoreLimits(const RestoreLimits& limits) { m_limits = limits; }

@@ -78,6 +78,8 @@ void CardImporter::finishImport(const ImportRequest& request, const PreparedCard
     ProjectItem* card =
         createCard(context, request.projectId, request.folderId, itemTypeForFilter(request.filterType), prepared);
     DbHelpers::saveManagedObjectContext(context, request.viewController);
+    if (prepared.partlyRead)
+        showError(request.viewController, PartlyReadMessage, PartlyReadTitle);
     finish(card);
 }
 
@@ -92,8 +94,13 @@ CardImporter::PreparedCard CardImporter::prepareCard(const QString& filePath, bo
     std::optional<QByteArray> body = RichTextDocumentFormat::getData(document, std::nullopt);
     if (!body)
         return {};
+    // Pictures stored in a card's own form may take more room than the file gave them: the card is bounded as a
+    // file is, so that every card can be backed up and read back.
+    if (body->size() > MaxFileBytes)
+        return {ReadOutcome::Unreadable, CardTooLargeReason};
     PreparedCard card;
     card.outcome = ReadOutcome::Text;
+    card.partlyRead = read.partlyRead;
     const QString text = document.toPlainText();
     card.title = SharedHelpers::getSummary(text, SharedHelpers::TitleSize);
     card.summary = SharedHelpers::getSummary(text, SharedHelpers::SummarySize);
@@ -131,10 +138,11 @@ CardImporter::ReadResult CardImporter::readDocument(const QString& filePath, boo
     if (bytes.isEmpty())
         return {ReadOutcome::EmptyFile, nullptr, QString()};
     if (isRtf) {
-        std::unique_ptr<QTextDocument> document = readRtfWithImages(bytes);
+        bool partlyRead = false;
+        std::unique_ptr<QTextDocument> document = readRtfWithImages(bytes, &partlyRead);
         if (!document)
             return {};
-        return {ReadOutcome::Text, std::move(document), QString()};
+        return {ReadOutcome::Text, std::move(document), QString(), partlyRead};
     }
     const std::optional<QString> text = TextDecoder::safeTextDecode(bytes);
     if (!text)
@@ -144,11 +152,11 @@ CardImporter::ReadResult CardImporter::readDocument(const QString& filePath, boo
     return {ReadOutcome::Text, std::move(document), QString()};
 }
 
-std::unique_ptr<QTextDocument> CardImporter::readRtfWithImages(const QByteArray& rtf)
+std::unique_ptr<QTextDocument> CardImporter::readRtfWithImages(const QByteArray& rtf, bool* partlyRead)
 {
     // A right indent from another program would squeeze the card's text against a margin of its own. Latin-1
     // keeps every byte as it was, so the eight-bit text of older writers survives the scrubbing unchanged.
-    return RtfReader::read(Helpers::scrubRtf(QString::fromLatin1(rtf)).toLatin1());
+    return RtfReader::read(Helpers::scrubRtf(QString::fromLatin1(rtf)).toLatin1(), RtfReader::Options(), partlyRead);
 }
 
 ProjectItem* CardImporter::createCard(ManagedObjectContext* context, const QString& projectId, const QString& folderId,
@@ -182,9 +190,9 @@ ProjectItem* CardImporter::createCard(ManagedObjectContext* context, const QStri
     return card;
 }
 
-void CardImporter::showError(QWidget* viewController, const QString& message)
+void CardImporter::showError(QWidget* viewController, const QString& message, const QString& title)
 {
-    auto* alert = new Alert(ErrorTitle, message);
+    auto* alert = new Alert(title, message);
     alert->addAction(ErrorButton, AlertActionStyle::Default);
     alert->present(viewController);
 }

@@ -25,6 +25,13 @@ public:
     static inline const QString TooLargeReason =
         QStringLiteral("The file is larger than 64 MB, more than one card can hold.");
     static inline const QString NotAFileReason = QStringLiteral("It is a folder or a device, not a file.");
+    static inline const QString CardTooLargeReason =
+        QStringLiteral("Its text and pictures come to more than 64 MB, more than one card can hold.");
+    // Said over the new card when the file held more than could be read into it.
+    static inline const QString PartlyReadTitle = QStringLiteral("Part of the File Not Imported");
+    static inline const QString PartlyReadMessage =
+        QStringLiteral("Part of the file could not be read: it is nested more than 512 levels deep. The new card "
+                       "holds the rest.");
     static inline const QString ErrorButton = QStringLiteral("OK");
     // Imported text is set in the default font at this size, whatever fonts the file carried.
     static constexpr qreal ImportFontSize = 14.0;
@@ -57,6 +64,8 @@ private:
         ReadOutcome outcome = ReadOutcome::Undecodable;
         std::unique_ptr<QTextDocument> document;
         QString reason;
+        // Part of the file was left out of the document.
+        bool partlyRead = false;
     };
     // Everything the card is made of, worked out away from the window's thread: no store object and no widget.
     struct PreparedCard {
@@ -68,6 +77,7 @@ private:
         qint64 charCount = 0;
         QString terms;
         QByteArray body;
+        bool partlyRead = false;
     };
 
     struct ImportRequest;
@@ -77,8 +87,8 @@ private:
     static FileBytes readFile(const QString& filePath);
     static ReadResult readDocument(const QString& filePath, bool isRtf);
     // RTF whose embedded PNG pictures become image attachments, with other programs' right indents let go.
-    static std::unique_ptr<QTextDocument> readRtfWithImages(const QByteArray& rtf);
+    static std::unique_ptr<QTextDocument> readRtfWithImages(const QByteArray& rtf, bool* partlyRead = nullptr);
     static ProjectItem* createCard(ManagedObjectContext* context, const QString& projectId, const QString& folderId,
                                    qint64 itemType, const PreparedCard& prepared);
-    static void showError(QWidget* viewController, const QString& message);
+    static void showError(QWidget* viewController, const QString& message, const QString& title = ErrorTitle);
 };

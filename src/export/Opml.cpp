@@ -2,6 +2,7 @@
 
 #include "ArchiveValues.h"
 #include "CardImporter.h"
+#include "OpmlRefusals.h"
 #include "OpmlWriter.h"
 #include "XmlText.h"
 #include "core/DbHelpers.h"
@@ -46,6 +47,25 @@ bool fits(const QString& value, qint64 limit)
 bool fits(const std::optional<QByteArray>& decoded, qint64 limit)
 {
     return !decoded || decoded->size() <= limit;
+}
+
+// Which of the card's values is past its limit, in the writer's words; nullopt when all fit.
+std::optional<QString> oversizedValue(const OpmlStackItem& item, const OpmlReader::Limits& limits)
+{
+    const qint64 text = limits.maxTextLength;
+    const QList<std::pair<bool, QString>> values = {
+        {fits(item.title, text), Opml::TextAttribute},
+        {fits(item.text, text), Opml::NoteAttribute},
+        {fits(item.summary, text), Opml::SummaryAttribute},
+        {fits(item.cardNotes, text), Opml::CardNotesAttribute},
+        {fits(item.tag, text), Opml::TagAttribute},
+        {fits(item.content, limits.maxEncodedBytes), Opml::ContentAttribute},
+        {fits(item.summaryImage, limits.maxEncodedBytes), Opml::SummaryImageAttribute}};
+    for (const auto& [fitting, attribute] : values) {
+        if (!fitting)
+            return OpmlRefusals::valueTooLarge(attribute);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -212,11 +232,8 @@ std::optional<QString> Opml::createNewItem(ManagedObjectContext* context, const 
                                            const OpmlStackItem& item, const OpmlReader::Limits& limits,
                                            QList<ManagedObject*>& inserted) const
 {
-    const qint64 text = limits.maxTextLength;
-    if (!fits(item.title, text) || !fits(item.text, text) || !fits(item.summary, text) || !fits(item.cardNotes, text) ||
-        !fits(item.tag, text) || !fits(item.content, limits.maxEncodedBytes) ||
-        !fits(item.summaryImage, limits.maxEncodedBytes))
-        return OpmlReader::TooLargeValueMessage;
+    if (std::optional<QString> tooLarge = oversizedValue(item, limits))
+        return tooLarge;
 
     auto* record = context->insertNew<ProjectItem>();
     inserted.append(record);

@@ -3,6 +3,8 @@
 namespace {
 
 constexpr qint64 ChunkBytes = 64 * 1024;
+// Longer attribute names are kept only so far: enough to tell which value was refused.
+constexpr qsizetype MaxNameBytes = 64;
 const QByteArray CommentOpening = QByteArrayLiteral("<!--");
 const QByteArray CDataOpening = QByteArrayLiteral("<![CDATA[");
 const QByteArray LineFeedReference = QByteArrayLiteral("&#10;");
@@ -79,8 +81,26 @@ void OpmlLineBreakFilter::count(char byte, bool inRun)
         ++m_runLength;
     if (m_state == State::Tag || m_state == State::Value)
         ++m_tagLength;
-    if ((m_maxRunLength >= 0 && m_runLength > m_maxRunLength) || (m_maxTagLength >= 0 && m_tagLength > m_maxTagLength))
-        m_refused = true;
+    if (m_maxRunLength >= 0 && m_runLength > m_maxRunLength)
+        refuse(m_state == State::Value ? Refusal::LongValue : Refusal::LongText);
+    else if (m_maxTagLength >= 0 && m_tagLength > m_maxTagLength)
+        refuse(Refusal::LongTag);
+}
+
+void OpmlLineBreakFilter::refuse(Refusal refusal)
+{
+    m_refused = true;
+    m_refusal = refusal;
+}
+
+void OpmlLineBreakFilter::noteName(char byte)
+{
+    const bool nameByte = !QByteArrayView(" \t\r\n=\"'/<>").contains(byte);
+    if (nameByte && !m_inName)
+        m_name.clear();
+    if (nameByte && m_name.size() < MaxNameBytes)
+        m_name.append(byte);
+    m_inName = nameByte;
 }
 
 void OpmlLineBreakFilter::startRun(State state)
@@ -93,6 +113,8 @@ void OpmlLineBreakFilter::startRun(State state)
 
 void OpmlLineBreakFilter::filterByte(char byte)
 {
+    if (byte == '\n')
+        ++m_line;
     // Whether the byte belongs to the value, text or comment it stands in, rather than opening or closing it.
     bool inRun = true;
     switch (m_state) {
@@ -102,6 +124,8 @@ void OpmlLineBreakFilter::filterByte(char byte)
             m_opening = QByteArrayLiteral("<");
             m_afterBlank = false;
             m_tagLength = 0;
+            m_attributes = 0;
+            m_inName = false;
             inRun = false;
         } else if (!keepBlank(byte)) {
             return;
@@ -120,9 +144,15 @@ void OpmlLineBreakFilter::filterByte(char byte)
             if (!CommentOpening.startsWith(m_opening) && !CDataOpening.startsWith(m_opening))
                 m_opening.clear();
         }
+        noteName(byte);
         if (byte == '"' || byte == '\'') {
             startRun(State::Value);
             m_quote = byte;
+            m_valueName = m_name;
+            if (m_maxAttributes >= 0 && ++m_attributes > m_maxAttributes) {
+                refuse(Refusal::ManyAttributes);
+                return;
+            }
         } else if (byte == '>') {
             startRun(State::Text);
         } else if (!keepBlank(byte)) {
@@ -159,5 +189,24 @@ void OpmlLineBreakFilter::filterByte(char byte)
         break;
     }
     count(byte, inRun);
+    pass(byte);
+}
+
+void OpmlLineBreakFilter::pass(char byte)
+{
+    if (m_wantedSourceLine == 0 && m_outLines + 1 == m_wantedLine)
+        m_wantedSourceLine = m_line;
+    if (byte == '\r' || (byte == '\n' && m_lastOut != '\r'))
+        ++m_outLines;
+    m_lastOut = byte;
     m_out.append(byte);
+}
+
+qint64 OpmlLineBreakFilter::sourceLine(QIODevice* source, qint64 outputLine)
+{
+    OpmlLineBreakFilter filter(source);
+    filter.m_wantedLine = outputLine;
+    while (filter.m_wantedSourceLine == 0 && filter.fill()) {
+    }
+    return filter.m_wantedSourceLine > 0 ? filter.m_wantedSourceLine : filter.m_line;
 }

@@ -1,6 +1,7 @@
 #include "OpmlReader.h"
 
 #include "OpmlLineBreakFilter.h"
+#include "OpmlRefusals.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -24,6 +25,7 @@ std::optional<QString> OpmlReader::read(const QString& path, const OpmlStackItem
     // No value is longer than a body's base64 text or than a text, whichever the limits make longer.
     OpmlLineBreakFilter filtered(&file, std::max(m_limits.maxTextLength, base64Length(m_limits.maxEncodedBytes)),
                                  m_limits.maxOutlineLength);
+    filtered.setMaxAttributes(m_limits.maxAttributes);
     QXmlStreamReader xml(&filtered);
     QList<OpmlStackItem> parents{root};
     int depth = 0;
@@ -62,9 +64,9 @@ std::optional<QString> OpmlReader::read(const QString& path, const OpmlStackItem
         }
     }
     if (filtered.refused())
-        return TooLargeValueMessage;
+        return OpmlRefusals::filterRefusal(filtered, m_limits.maxAttributes);
     if (xml.hasError())
-        return xml.errorString();
+        return OpmlRefusals::readerError(xml, path);
     if (!sawRoot)
         return NotOpmlMessage;
     return std::nullopt;

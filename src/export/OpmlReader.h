@@ -33,6 +33,8 @@ public:
         qint64 maxEncodedBytes = MaxCardBytes;
         // All the values of one outline together, in UTF-16 units: the largest body with the text it holds.
         qint64 maxOutlineLength = base64Length(MaxCardBytes) + MaxCardBytes;
+        // Values in one outline's tag: the program writes about twenty, other outliners a few more.
+        qint64 maxAttributes = 256;
     };
 
     static inline const QString UnreadableMessage = QStringLiteral("The outline file cannot be read.");

@@ -88,6 +88,20 @@ bool checkEntries(unzFile zip, SSZipArchive::Error* error, const SSZipArchive::L
     return true;
 }
 
+// Writes the whole of data. A disk that fills up takes part of a write without complaint; the next write of the
+// rest is the one the system refuses, and then says why.
+bool writeAll(QFileDevice& file, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 written = file.write(data, size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
 // Copies the open entry into target; false when the entry's data cannot be read or passes the byte budget. A
 // target that cannot be written (no room, no right) is no fault of the archive: writeError, when given, receives
 // the file system's description of it and the copy stops there; without it the file is skipped and the archive
@@ -95,7 +109,9 @@ bool checkEntries(unzFile zip, SSZipArchive::Error* error, const SSZipArchive::L
 bool copyEntry(unzFile zip, const QString& target, qint64& budget, QString* writeError = nullptr)
 {
     QSaveFile file(target);
-    bool writable = file.open(QIODevice::WriteOnly);
+    // Unbuffered, so that a write the disk refuses fails in writeAll, where the system's words for it are still
+    // the file's error, rather than in a flush inside commit, which clears them.
+    bool writable = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     // Answers whether the copy carries on without its target.
     const auto writeFailed = [&] {
         writable = false;
@@ -115,7 +131,7 @@ bool copyEntry(unzFile zip, const QString& target, qint64& budget, QString* writ
         budget -= read;
         if (budget < 0)
             return false;
-        if (writable && file.write(buffer.constData(), read) != read && !writeFailed())
+        if (writable && !writeAll(file, buffer.constData(), read) && !writeFailed())
             return false;
     }
     if (writable && !file.commit() && !writeFailed())

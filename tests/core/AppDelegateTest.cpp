@@ -9,6 +9,7 @@
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentContainer.h"
+#include "platform/store/StoreError.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,10 +20,25 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
+
+// Writes past the first two pages of any file fail from now on, as on a full disk. What the process says on stderr
+// (a file the death test reads) still fits; a new store's tables do not.
+void fillTheDisk()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit room{};
+    room.rlim_cur = 8192;
+    room.rlim_max = RLIM_INFINITY;
+    setrlimit(RLIMIT_FSIZE, &room);
+}
 
 // Counts what the application sends to the desktop plug-in.
 class CountingPlugin : public QObject {
@@ -129,8 +145,12 @@ TEST_F(AppDelegateTest, unreadableStoreShowsAnAlertNamingTheFileEndsTheProcessAn
     const QString folder = dir.filePath(QStringLiteral("folder/CardStore.sqlite"));
     ASSERT_TRUE(QDir().mkpath(folder));
 
-    for (const auto& [store, reason] : {std::pair{file.fileName(), QStringLiteral("file is not a database")},
-                                        std::pair{folder, QStringLiteral("unable to open database file")}}) {
+    // A new store on a disk with no room left: the writer hears that the disk is full, never "disk I/O error".
+    const QString full = dir.filePath(QStringLiteral("full/CardStore.sqlite"));
+    const QString noRoom = StoreError::DiskFullCauseReason.arg(QString::fromLocal8Bit(std::strerror(EFBIG)));
+    for (const auto& [store, reason] :
+         {std::pair{file.fileName(), QStringLiteral("file is not a database")},
+          std::pair{folder, QStringLiteral("unable to open database file")}, std::pair{full, noRoom}}) {
         const std::string alert =
             (AppDelegate::StoreFailedTitle + QLatin1Char('|') + AppDelegate::StoreFailedMessage.arg(store, reason) +
              QLatin1Char('|') + AppDelegate::StoreFailedButton + QStringLiteral("|application modal"))
@@ -153,6 +173,8 @@ TEST_F(AppDelegateTest, unreadableStoreShowsAnAlertNamingTheFileEndsTheProcessAn
                     shown->trigger(0);
                 });
                 writer.start(10);
+                if (store == full)
+                    fillTheDisk();
                 AppDelegate delegate(store);
                 delegate.didFinishLaunching();
                 std::fprintf(stderr, "launch went on without its store\n");
@@ -166,7 +188,7 @@ TEST_F(AppDelegateTest, unreadableStoreShowsAnAlertNamingTheFileEndsTheProcessAn
     EXPECT_EQ(file.readAll(), words);
     qunsetenv(sharedFolder);
     EXPECT_EQ(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{QStringLiteral("CardStore.sqlite"), QStringLiteral("folder")}))
+              (QStringList{QStringLiteral("CardStore.sqlite"), QStringLiteral("folder"), QStringLiteral("full")}))
         << "nothing is made beside the file";
     EXPECT_TRUE(QDir(folder).isEmpty());
 }

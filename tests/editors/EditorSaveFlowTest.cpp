@@ -48,6 +48,7 @@ public:
         calls << "take";
         return std::exchange(inserted, nullptr);
     }
+    QString notWrittenReason() const override { return reason; }
     bool defersSave() const override { return defers; }
     QList<ManagedObject*> cardRecords() const override { return {inserted}; }
     PendingRecords& pendingRecords() override { return pending; }
@@ -62,6 +63,7 @@ public:
     QStringList calls;
     bool busy = false;
     bool writes = true;
+    QString reason;
     bool defers = false;
     int cards = 0;
     ProjectItem* inserted = nullptr;
@@ -218,6 +220,16 @@ TEST_F(EditorSaveFlowTest, cardNotWrittenIsReportedInTheEditorsOwnWordsAndNothin
     EXPECT_EQ(alert->actionTitles(), QStringList{DbHelpers::SaveErrorButton});
     EXPECT_TRUE(snapshotOnDisk());
     EXPECT_TRUE(waitFor([] { return !ProgressHud::isActive(); }));
+    alert->trigger(0);
+
+    // When the writer can do something about it, the editor's reason is what they read.
+    editor.reason = QStringLiteral("This card is too large.");
+    editor.calls.clear();
+    ASSERT_NO_FATAL_FAILURE(saveAndWait());
+    Alert* reasoned = alertTitled(DbHelpers::SaveErrorTitle);
+    ASSERT_NE(reasoned, nullptr);
+    EXPECT_EQ(reasoned->message(), editor.reason);
+    EXPECT_TRUE(snapshotOnDisk());
 }
 
 TEST_F(EditorSaveFlowTest, deferredCardNotWrittenIsNotReportedSavedToTheOpener)

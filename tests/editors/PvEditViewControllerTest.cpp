@@ -5,6 +5,8 @@
 #include "core/Indexer.h"
 #include "core/SettingsHelper.h"
 #include "dialogs/TagMenuController.h"
+#include "editors/EditorContentStore.h"
+#include "export/CardImporter.h"
 #include "platform/ColorScheme.h"
 #include "platform/DrawnSymbolIconEngine.h"
 #include "platform/NavigationController.h"
@@ -18,7 +20,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QToolBar>
@@ -375,6 +379,49 @@ TEST_F(PvEditViewControllerTest, failedSaveKeepsTheEditorOpenChangedAndGuarded)
     EXPECT_EQ(stats(id).first()->wordCount(), 4);
     EXPECT_FALSE(AutoSaveController::autoSaveExists(ProjectId, false));
     EXPECT_FALSE(app->hasPrimaryCardEdits);
+}
+
+// A card holds no more than 64 MB, so that its backup reads back: a photograph pasted past that is refused at the
+// save with the reason and what to do, and the writer's words stay in the open editor until they take it out.
+TEST_F(PvEditViewControllerTest, aCardPastWhatACardHoldsIsRefusedWithItsReasonAndKeptOpen)
+{
+    QPointer<PvEditViewController> editor = open(QString());
+    type(editor, QStringLiteral("Harbour at dawn"));
+    // Pixels of every value, alpha too: stored, they take four bytes each, some 69 MB.
+    QImage photograph(4200, 4100, QImage::Format_ARGB32);
+    QRandomGenerator generator(61);
+    generator.fillRange(reinterpret_cast<quint32*>(photograph.bits()), photograph.sizeInBytes() / 4);
+    auto* data = new QMimeData;
+    data->setImageData(photograph);
+    QApplication::clipboard()->setMimeData(data);
+    editor->editor()->paste();
+    ASSERT_TRUE(editor->editor()->toPlainText().contains(QChar::ObjectReplacementCharacter));
+
+    ASSERT_FALSE(save(editor.data()));
+    Alert* refused = alertTitled(DbHelpers::SaveErrorTitle);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->message(), EditorContentStore::CardTooLargeMessage);
+    ASSERT_NO_FATAL_FAILURE(dismissSaveError());
+    ASSERT_TRUE(isOpen());
+    EXPECT_TRUE(editor->cardChanged());
+    EXPECT_TRUE(added.isEmpty());
+
+    // Without the photograph the same card saves.
+    editor->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor->editor(), Qt::Key_Backspace);
+    EXPECT_FALSE(editor->editor()->toPlainText().contains(QChar::ObjectReplacementCharacter));
+    // Its notes are bounded as an outline bounds them: one unit past the limit is refused, the limit itself saved.
+    editor->setNotes(QString(CardImporter::MaxFileBytes + 1, u'n'));
+    ASSERT_FALSE(save(editor.data()));
+    Alert* notes = alertTitled(DbHelpers::SaveErrorTitle);
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->message(), EditorContentStore::CardTooLargeMessage);
+    ASSERT_NO_FATAL_FAILURE(dismissSaveError());
+    editor->setNotes(QString(CardImporter::MaxFileBytes, u'n'));
+    ASSERT_TRUE(save(editor.data()));
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added.first()->title(), QStringLiteral("Harbour at dawn"));
+    EXPECT_EQ(added.first()->notes().size(), CardImporter::MaxFileBytes);
 }
 
 TEST_F(PvEditViewControllerTest, discardAfterAFailedSaveLeavesNothingPendingForTheNextSave)

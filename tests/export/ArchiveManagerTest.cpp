@@ -9,6 +9,7 @@
 #include "core/ProjectSetting.h"
 #include "core/ProjectStat.h"
 #include "export/ArchiveManager.h"
+#include "export/OpmlRefusals.h"
 #include "platform/Alert.h"
 #include "platform/DocumentPicker.h"
 #include "platform/archive/AttributedStringArchive.h"
@@ -21,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -539,6 +541,9 @@ TEST_F(ArchiveManagerTest, hostileOrBrokenArchivesAreRefusedWithTheAlertAndLeave
     SSZipArchive::Limits zipLimits;
     ArchiveManager::RestoreLimits limits;
     limits.zip.maxTotalBytes = 1 << 20;
+    // Where the outline itself is damaged, the writer hears where, in their words.
+    const QHash<QString, QString> where = {{QStringLiteral("entities"), OpmlReader::DoctypeMessage},
+                                           {QStringLiteral("broken content"), OpmlRefusals::CutShortMessage}};
     for (const auto& [name, entries] : cases) {
         SCOPED_TRACE(name.toStdString());
         const QString path = m_dir.filePath(name + QStringLiteral(".zip"));
@@ -546,7 +551,10 @@ TEST_F(ArchiveManagerTest, hostileOrBrokenArchivesAreRefusedWithTheAlertAndLeave
         EXPECT_FALSE(restoreThroughPicker(path));
         ASSERT_NE(Alert::topmost(), nullptr);
         EXPECT_EQ(Alert::topmost()->title(), ArchiveManager::ErrorTitle);
-        EXPECT_EQ(Alert::topmost()->message(), ArchiveManager::RestoreErrorMessage);
+        const QString detail = where.value(name);
+        EXPECT_EQ(
+            Alert::topmost()->message().toStdString(),
+            (ArchiveManager::RestoreErrorMessage + (detail.isEmpty() ? QString() : "\r\n" + detail)).toStdString());
         Alert::topmost()->trigger(0);
         EXPECT_FALSE(ArchiveManager().importArchive(context(), path, 1).has_value());
         ArchiveManager small;
@@ -615,23 +623,29 @@ TEST_F(ArchiveManagerTest, aWorkFolderThatRunsOutOfRoomGetsTheSpaceAlertNeverThe
     ASSERT_NO_FATAL_FAILURE(save());
     const QString archive = backup();
     const qint64 projects = projectCount();
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = saved;
-    // Room for the three small records, not for the outline: the write fails half-way through a member.
-    lowered.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
-    const bool restored = restoreThroughPicker(archive);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(restored);
-    ASSERT_NE(Alert::topmost(), nullptr);
-    EXPECT_EQ(Alert::topmost()->title(), ArchiveManager::ErrorTitle);
-    EXPECT_EQ(Alert::topmost()->message(), ArchiveManager::RestoreSpaceErrorMessage + QStringLiteral("File too large"));
-    Alert::topmost()->trigger(0);
-    EXPECT_EQ(projectCount(), projects);
-    EXPECT_FALSE(context()->hasChanges());
+    // Room for the three small records, not for the outline: the write fails half-way through a member. Room for
+    // a few bytes of the first record: the disk takes part of a write and refuses the rest, and its words for that
+    // reach the writer all the same.
+    for (const rlim_t room : {rlim_t(64 * 1024), rlim_t(100)}) {
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved;
+        lowered.rlim_cur = room;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+        const bool restored = restoreThroughPicker(archive);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_FALSE(restored);
+        ASSERT_NE(Alert::topmost(), nullptr);
+        EXPECT_EQ(Alert::topmost()->title(), ArchiveManager::ErrorTitle);
+        EXPECT_EQ(Alert::topmost()->message(),
+                  ArchiveManager::RestoreSpaceErrorMessage + QStringLiteral("File too large"))
+            << room;
+        Alert::topmost()->trigger(0);
+        EXPECT_EQ(projectCount(), projects);
+        EXPECT_FALSE(context()->hasChanges());
+    }
     // With room again the same file restores whole.
     EXPECT_TRUE(restoreThroughPicker(archive));
     EXPECT_EQ(projectCount(), projects + 1);
@@ -685,24 +699,52 @@ TEST_F(ArchiveManagerTest, backupNestedToTheDepthLimitRestoresWholeAndOneLevelDe
     EXPECT_EQ(rows(QStringLiteral("ProjectItem"), *restored).size(), 4);
 }
 
-TEST_F(ArchiveManagerTest, aRecordOfExactlyTheLimitRestoresAndOneByteMoreIsRefused)
+// A member past its limit may belong to a sound backup, only too large: the writer hears which limit it passed,
+// never that the backup is invalid. At the limit everything restores.
+TEST_F(ArchiveManagerTest, aRecordOfExactlyTheLimitRestoresAndOneByteOrOneRecordMoreIsRefusedByName)
 {
+    const QByteArray stat = "{\"projectId\": \"P\", \"projectItemId\": \"C\", \"uniqueIdentifier\": \"S\"}";
+    const QByteArray stats = "[" + stat + ", " + stat + "]";
     const QString path = m_dir.filePath(QStringLiteral("Limit.zip"));
     ASSERT_NO_FATAL_FAILURE(writeZip(path, {{QStringLiteral("project.json"), ValidProject},
                                             {QStringLiteral("settings.json"), "[]"},
-                                            {QStringLiteral("stats.json"), "[]"},
+                                            {QStringLiteral("stats.json"), stats},
                                             {QStringLiteral("content.opml"), ValidOpml}}));
-    ArchiveManager::RestoreLimits limits;
-    limits.maxRecordBytes = ValidProject.size() - 1;
-    ArchiveManager under;
-    under.setRestoreLimits(limits);
-    EXPECT_FALSE(under.importArchive(context(), path, 1).has_value());
+    ArchiveManager::RestoreLimits exactLimits;
+    exactLimits.maxProjectBytes = ValidProject.size();
+    exactLimits.maxRecordBytes = stats.size();
+    exactLimits.maxRecords = 2;
+    const auto restore = [&](const ArchiveManager::RestoreLimits& limits, QString* refusal) {
+        ArchiveManager manager;
+        manager.setRestoreLimits(limits);
+        QString fileError;
+        const bool restored = manager.importArchive(context(), path, 1, &fileError, refusal).has_value();
+        EXPECT_TRUE(fileError.isEmpty());
+        return restored;
+    };
+    ArchiveManager::RestoreLimits under = exactLimits;
+    under.maxProjectBytes -= 1;
+    QString refusal;
+    EXPECT_FALSE(restore(under, &refusal));
+    EXPECT_EQ(refusal, ArchiveManager::CoverTooLargeReason);
+    EXPECT_EQ(ArchiveManager::restoreErrorText(QString(), refusal),
+              ArchiveManager::RestoreRefusedMessage + ArchiveManager::CoverTooLargeReason);
+    EXPECT_FALSE(ArchiveManager::restoreErrorText(QString(), refusal).contains(QStringLiteral("valid")));
+    under = exactLimits;
+    under.maxRecordBytes -= 1;
+    EXPECT_FALSE(restore(under, &refusal));
+    EXPECT_EQ(refusal, ArchiveManager::StatsTooLargeReason);
+    under = exactLimits;
+    under.maxRecords = 1;
+    EXPECT_FALSE(restore(under, &refusal));
+    EXPECT_EQ(refusal, ArchiveManager::TooManyStatsReason);
     EXPECT_EQ(projectCount(), 1);
-    limits.maxRecordBytes = ValidProject.size();
-    ArchiveManager exact;
-    exact.setRestoreLimits(limits);
-    EXPECT_TRUE(exact.importArchive(context(), path, 1).has_value());
+    EXPECT_FALSE(context()->hasChanges());
+    refusal.clear();
+    EXPECT_TRUE(restore(exactLimits, &refusal));
+    EXPECT_TRUE(refusal.isEmpty());
     EXPECT_EQ(projectCount(), 2);
+    EXPECT_EQ(context()->count(ProjectStat::fetchRequest()), 2);
 }
 
 // A restored cover is stored as a cover picked from a file is: a picture one pixel wider than a cover is scaled to
@@ -732,13 +774,14 @@ TEST_F(ArchiveManagerTest, restoredCoverWiderThanACoverIsScaledOnceAndOneAtTheWi
     EXPECT_EQ(restoredCover(QByteArray("\x89PNG cover", 10)), QByteArray("\x89PNG cover", 10));
 }
 
-TEST_F(ArchiveManagerTest, cardsSettingsAndWritingRecordsTogetherAreNoMoreThanTheRecordLimit)
+// Writing records pile up over the years, one a save: they are bounded on their own, never by the cards beside them.
+TEST_F(ArchiveManagerTest, cardsAreNoMoreThanTheOutlineLimitAndWritingRecordsDoNotCountAgainstIt)
 {
-    // Four cards, two settings and a writing record: seven records held until the restore's one save.
+    // Four cards, two settings and a writing record.
     seed();
     const QString path = backup();
     ArchiveManager::RestoreLimits limits;
-    limits.opml.maxOutlines = 6;
+    limits.opml.maxOutlines = 3;
     ArchiveManager under;
     under.setRestoreLimits(limits);
     QString refusal;
@@ -746,14 +789,21 @@ TEST_F(ArchiveManagerTest, cardsSettingsAndWritingRecordsTogetherAreNoMoreThanTh
     EXPECT_EQ(refusal, OpmlReader::TooLargeMessage);
     EXPECT_EQ(projectCount(), 1);
     EXPECT_FALSE(context()->hasChanges());
-    limits.opml.maxOutlines = 7;
+    limits.opml.maxOutlines = 4;
     ArchiveManager exact;
     exact.setRestoreLimits(limits);
     const std::optional<QString> restored = exact.importArchive(context(), path, 1);
     ASSERT_TRUE(restored.has_value());
     EXPECT_EQ(rows(QStringLiteral("ProjectItem"), *restored).size(), 4);
 
-    // Records that use up the limit alone leave room for an outline of no cards, and for nothing more.
+    // The default limits take more writing records than a writer saving twenty times a day makes in thirty years,
+    // and the refusals name them.
+    const ArchiveManager::RestoreLimits defaults;
+    EXPECT_GE(defaults.maxRecords, 20 * 366 * 30);
+    EXPECT_GE(defaults.maxRecordBytes, defaults.maxRecords * 300);
+    EXPECT_TRUE(ArchiveManager::TooManyStatsReason.contains(QLocale(QLocale::English).toString(defaults.maxRecords)));
+    EXPECT_TRUE(ArchiveManager::StatsTooLargeReason.contains(QString::number(defaults.maxRecordBytes >> 20) + " MB"));
+    EXPECT_GE(defaults.maxProjectBytes, OpmlReader::base64Length(OpmlReader::MaxCardBytes));
     const QString settingOnly = m_dir.filePath(QStringLiteral("Setting.zip"));
     ASSERT_NO_FATAL_FAILURE(
         writeZip(settingOnly,
@@ -762,15 +812,56 @@ TEST_F(ArchiveManagerTest, cardsSettingsAndWritingRecordsTogetherAreNoMoreThanTh
                    "[{\"projectId\": \"P\", \"name\": \"WordTarget\", \"value\": \"9\", \"uniqueIdentifier\": \"S\"}]"},
                   {QStringLiteral("stats.json"), "[]"},
                   {QStringLiteral("content.opml"), "<opml><body></body></opml>"}}));
-    limits.opml.maxOutlines = 1;
-    ArchiveManager one;
-    one.setRestoreLimits(limits);
-    EXPECT_TRUE(one.importArchive(context(), settingOnly, 1).has_value());
     limits.opml.maxOutlines = 0;
     ArchiveManager none;
     none.setRestoreLimits(limits);
-    EXPECT_FALSE(none.importArchive(context(), settingOnly, 1).has_value());
+    EXPECT_TRUE(none.importArchive(context(), settingOnly, 1).has_value());
+    limits.maxRecords = 0;
+    ArchiveManager noRecords;
+    noRecords.setRestoreLimits(limits);
+    refusal.clear();
+    EXPECT_FALSE(noRecords.importArchive(context(), settingOnly, 1, nullptr, &refusal).has_value());
+    EXPECT_EQ(refusal, ArchiveManager::TooManySettingsReason);
     EXPECT_EQ(projectCount(), 3);
+}
+
+// No editor or import of the program makes a card larger than 64 MB, so a card of exactly that goes out in a backup
+// and comes back byte for byte; one of a byte more, made by another program, is refused by the value it holds.
+TEST_F(ArchiveManagerTest, aCardBodyOfExactlyTheLimitIsBackedUpAndRestoredWhole)
+{
+    ProjectItem* card = addItem(ProjectId, ItemIds::Top, ProjectItemTypes::Story, QStringLiteral("Photographs"), 1);
+    card->setFolderType(ProjectFolderTypes::Card);
+    card->setItemFormat(ProjectItemFormats::Text);
+    // Bytes that deflate cannot shrink, as a card's photographs are.
+    QByteArray body(OpmlReader::MaxCardBytes, Qt::Uninitialized);
+    QRandomGenerator generator(61);
+    generator.fillRange(reinterpret_cast<quint32*>(body.data()), body.size() / qsizetype(sizeof(quint32)));
+    body.replace(0, 4, "PVB!");
+    ProjectItemDocument* document = addDocument(card);
+    document->setContent(body);
+    ASSERT_NO_FATAL_FAILURE(save());
+    const auto restoredBody = [&](QString* refusal) -> std::optional<QByteArray> {
+        const QString path = backup();
+        const std::optional<QString> restored = ArchiveManager().importArchive(context(), path, 1, nullptr, refusal);
+        QFile::remove(path);
+        if (!restored)
+            return std::nullopt;
+        const QList<ManagedObject*> documents = rows(QStringLiteral("ProjectItemDocument"), *restored);
+        EXPECT_EQ(documents.size(), 1);
+        return documents.isEmpty() ? QByteArray() : static_cast<ProjectItemDocument*>(documents[0])->content();
+    };
+    QString refusal;
+    const std::optional<QByteArray> whole = restoredBody(&refusal);
+    ASSERT_TRUE(whole.has_value()) << refusal.toStdString();
+    EXPECT_TRUE(*whole == body);
+    EXPECT_EQ(projectCount(), 2);
+
+    document->setContent(body + 'x');
+    ASSERT_NO_FATAL_FAILURE(save());
+    EXPECT_FALSE(restoredBody(&refusal).has_value());
+    EXPECT_EQ(refusal, OpmlRefusals::BodyTooLargeMessage);
+    EXPECT_EQ(projectCount(), 2);
+    EXPECT_FALSE(context()->hasChanges());
 }
 
 TEST_F(ArchiveManagerTest, aNoteLongerThanTheLimitRefusesTheWholeRestore)
@@ -788,9 +879,9 @@ TEST_F(ArchiveManagerTest, aNoteLongerThanTheLimitRefusesTheWholeRestore)
     QString refusal;
     EXPECT_FALSE(under.importArchive(context(), path, 1, &fileError, &refusal).has_value());
     EXPECT_TRUE(fileError.isEmpty());
-    EXPECT_EQ(refusal, OpmlReader::TooLargeValueMessage);
+    EXPECT_EQ(refusal, OpmlRefusals::TextTooLargeMessage);
     EXPECT_EQ(ArchiveManager::restoreErrorText(fileError, refusal),
-              ArchiveManager::RestoreErrorMessage + QStringLiteral("\r\n") + OpmlReader::TooLargeValueMessage);
+              ArchiveManager::RestoreRefusedMessage + OpmlRefusals::TextTooLargeMessage);
     EXPECT_EQ(projectCount(), 1);
     EXPECT_EQ(context()->count(ProjectSetting::fetchRequest()), 2);
     EXPECT_FALSE(context()->hasChanges());

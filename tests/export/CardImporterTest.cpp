@@ -163,6 +163,32 @@ TEST_F(CardImporterTest, rtfFileKeepsItsTextStylesAndPictures)
     EXPECT_EQ(cursor.charFormat().stringProperty(TextAttachment::ClassName), QStringLiteral("QJTextAttachment"));
 }
 
+// Groups nested past the reader's depth are left out; the card keeps the rest, and the writer hears that part of the
+// file could not be read rather than finding the card short, or empty, in silence.
+TEST_F(CardImporterTest, rtfNestedPastTheDepthLimitKeepsTheRestAndSaysPartWasNotRead)
+{
+    const auto nested = [](int depth) {
+        return "{\\rtf1\\ansi Before " + QByteArray(depth, '{') + "deep" + QByteArray(depth, '}') + " after\\par}";
+    };
+    // The document's own group is the first level: 511 more reach the limit of 512.
+    ProjectItem* whole = import(writeFile("whole.rtf", nested(511)), true, ProjectItemTypes::Story);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(Alert::topmost(), nullptr);
+    EXPECT_TRUE(body(whole)->toPlainText().contains(QStringLiteral("deep")));
+
+    ProjectItem* part = import(writeFile("deep.rtf", nested(512)), true, ProjectItemTypes::Story);
+    ASSERT_NE(part, nullptr);
+    const std::unique_ptr<QTextDocument> text = body(part);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText().simplified(), QStringLiteral("Before after"));
+    Alert* alert = Alert::topmost();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), CardImporter::PartlyReadTitle);
+    EXPECT_EQ(alert->message(), CardImporter::PartlyReadMessage);
+    alert->trigger(0);
+    EXPECT_FALSE(context()->hasChanges());
+}
+
 TEST_F(CardImporterTest, rtfFileKeepsItsEightBitLetters)
 {
     // Older writers put Windows-1252 letters into the file as escapes and as raw bytes alike; neither may be taken

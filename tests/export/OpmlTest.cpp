@@ -10,6 +10,7 @@
 #include "export/CardImporter.h"
 #include "export/Opml.h"
 #include "export/OpmlLineBreakFilter.h"
+#include "export/OpmlRefusals.h"
 #include "platform/archive/AttributedStringArchive.h"
 #include "platform/ink/InkFormat.h"
 
@@ -452,6 +453,34 @@ TEST(OpmlLineBreakFilterTest, aRunOrTagPastItsLimitStopsTheStream)
     EXPECT_TRUE(filter.atEnd());
 }
 
+// The reader compares each attribute of a tag with every one before it: a tag of more values than the limit stops
+// the stream before the reader holds it, and the filter tells which line and, for a long value, which attribute.
+TEST(OpmlLineBreakFilterTest, aTagOfMoreValuesThanTheLimitStopsTheStreamOnItsLine)
+{
+    const auto filtered = [](QByteArray text, qint64 maxAttributes, qint64 run = -1) {
+        QBuffer source(&text);
+        source.open(QIODevice::ReadOnly);
+        auto filter = std::make_unique<OpmlLineBreakFilter>(&source, run);
+        filter->setMaxAttributes(maxAttributes);
+        filter->readAll();
+        return std::tuple{filter->refusal(), filter->refusedLine(), filter->refusedAttribute()};
+    };
+    using Refusal = OpmlLineBreakFilter::Refusal;
+    // Three values in each tag, a line break inside one of them and one between tags: the limit counts per tag.
+    const QByteArray three = "<a x=\"1\" y='2\n' z=\"3\"/>\n<b x=\"1\" y=\"2\" z=\"3\">";
+    EXPECT_EQ(std::get<0>(filtered(three, 3)), Refusal::None);
+    EXPECT_EQ(std::get<0>(filtered(three, -1)), Refusal::None);
+    const auto [refusal, line, attribute] = filtered(three, 2);
+    EXPECT_EQ(refusal, Refusal::ManyAttributes);
+    EXPECT_EQ(line, 2);
+    // A value too long names its attribute; the element's own name is none.
+    const auto [longValue, valueLine, name] = filtered("<outline\n _cardNotes =\n\"abcd\"/>", -1, 3);
+    EXPECT_EQ(longValue, Refusal::LongValue);
+    EXPECT_EQ(valueLine, 3);
+    EXPECT_EQ(name, "_cardNotes");
+    EXPECT_EQ(std::get<0>(filtered("<a>abcd</a>", -1, 3)), Refusal::LongText);
+}
+
 // A reader that asks whether anything is left before reading, or after reading part, is told the truth.
 TEST(OpmlLineBreakFilterTest, filteredBytesNotYetReadKeepTheDeviceFromItsEnd)
 {
@@ -465,6 +494,50 @@ TEST(OpmlLineBreakFilterTest, filteredBytesNotYetReadKeepTheDeviceFromItsEnd)
     EXPECT_FALSE(filter.atEnd());
     EXPECT_EQ(filter.readAll(), "o a=\"1&#10;2\"/>");
     EXPECT_TRUE(filter.atEnd());
+}
+
+// Another program's outline of a great many attributes is refused before the reader compares them with each
+// other; the program writes about twenty, and the limit is well past that.
+TEST_F(OpmlTest, anOutlineOfMoreAttributesThanTheLimitIsRefusedWithItsLine)
+{
+    const auto outlineOf = [](qint64 attributes) {
+        QByteArray outline = "<opml>\n<body>\n<outline text=\"Many\"";
+        for (qint64 i = 1; i < attributes; ++i)
+            outline += " a" + QByteArray::number(i) + "=\"v\"";
+        return outline + "/>\n</body></opml>";
+    };
+    const qint64 limit = OpmlReader::Limits().maxAttributes;
+    EXPECT_GE(limit, 256);
+    const Opml::ImportResult exact =
+        Opml().importOpml(context(), write(QStringLiteral("exact.opml"), outlineOf(limit)), Target, ItemIds::Top, 0);
+    EXPECT_FALSE(exact.error.has_value()) << exact.error.value_or(QString()).toStdString();
+    EXPECT_EQ(exact.outlineCount, 1);
+    context()->rollback();
+    const Opml::ImportResult over =
+        Opml().importOpml(context(), write(QStringLiteral("over.opml"), outlineOf(limit + 1)), Target, ItemIds::Top, 0);
+    EXPECT_EQ(over.error, OpmlRefusals::TooManyAttributesMessage.arg(3).arg(limit));
+    EXPECT_TRUE(over.inserted.isEmpty());
+    // 200,000 of them: refused as soon as the limit is passed, never compared with each other.
+    const Opml::ImportResult huge =
+        Opml().importOpml(context(), write(QStringLiteral("huge.opml"), outlineOf(200000)), Target, ItemIds::Top, 0);
+    EXPECT_EQ(huge.error, OpmlRefusals::TooManyAttributesMessage.arg(3).arg(limit));
+    EXPECT_FALSE(context()->hasChanges());
+}
+
+// What the XML reader says of a damaged file is its own; the writer hears where the file is damaged.
+TEST_F(OpmlTest, aDamagedOutlineFileIsToldByItsLineInTheWritersWords)
+{
+    const auto errorOf = [&](const QByteArray& text) {
+        return Opml()
+            .importOpml(context(), write(QStringLiteral("damaged.opml"), text), Target, ItemIds::Top, 0)
+            .error.value_or(QString());
+    };
+    EXPECT_EQ(errorOf("<opml><body>\n<outline text=\"a\"/>\n\n<outline text=\"b\" text=\"c\"/></body></opml>"),
+              OpmlRefusals::DamagedMessage.arg(4));
+    EXPECT_EQ(errorOf("<opml><body>\n<outline text=\"a\">"), OpmlRefusals::CutShortMessage);
+    EXPECT_FALSE(OpmlRefusals::isPastLimit(OpmlRefusals::DamagedMessage.arg(4)));
+    EXPECT_TRUE(OpmlRefusals::isPastLimit(OpmlRefusals::TooManyAttributesMessage.arg(3).arg(256)));
+    EXPECT_FALSE(context()->hasChanges());
 }
 
 TEST_F(OpmlTest, depthExactlyAtTheLimitIsReadAndOnlyDeeperNestingIsRefused)
@@ -530,6 +603,14 @@ TEST_F(OpmlTest, aValueAtItsLimitIsReadAndOneUnitMoreRefusesTheWholeFile)
         return Opml().importOpml(context(), write(QStringLiteral("limit.opml"), text), Target, ItemIds::Top, 0, used);
     };
     const QByteArray sixteen(16, 'w');
+    // The writer hears which of a card's values is too large, in their words.
+    const QHash<QByteArray, QString> tooLarge = {{"text", OpmlRefusals::TitleTooLargeMessage},
+                                                 {"_note", OpmlRefusals::TextTooLargeMessage},
+                                                 {"_summary", OpmlRefusals::SummaryTooLargeMessage},
+                                                 {"_cardNotes", OpmlRefusals::NotesTooLargeMessage},
+                                                 {"_tag", OpmlRefusals::TagTooLargeMessage},
+                                                 {"_content", OpmlRefusals::BodyTooLargeMessage},
+                                                 {"_summaryImage", OpmlRefusals::PictureTooLargeMessage}};
     // Every text attribute holds 16 units; references and characters of several bytes count as what they stand for.
     for (const QByteArray attribute : {"text", "_note", "_summary", "_cardNotes", "_tag"}) {
         SCOPED_TRACE(attribute.toStdString());
@@ -541,14 +622,14 @@ TEST_F(OpmlTest, aValueAtItsLimitIsReadAndOneUnitMoreRefusesTheWholeFile)
             context()->rollback();
         }
         const Opml::ImportResult over = importWith(attribute + "=\"" + sixteen + "w\"", limits);
-        EXPECT_EQ(over.error, OpmlReader::TooLargeValueMessage);
+        EXPECT_EQ(over.error, tooLarge.value(attribute));
         EXPECT_TRUE(over.inserted.isEmpty());
         EXPECT_FALSE(context()->hasChanges());
         // When a body's base64 may be longer than a text, the reader lets the text through and the card refuses it.
         OpmlReader::Limits wide = limits;
         wide.maxEncodedBytes = 15;
         const Opml::ImportResult overWide = importWith(attribute + "=\"" + sixteen + "w\"", wide);
-        EXPECT_EQ(overWide.error, OpmlReader::TooLargeValueMessage);
+        EXPECT_EQ(overWide.error, tooLarge.value(attribute));
         EXPECT_TRUE(overWide.inserted.isEmpty());
         EXPECT_FALSE(context()->hasChanges());
     }
@@ -563,7 +644,7 @@ TEST_F(OpmlTest, aValueAtItsLimitIsReadAndOneUnitMoreRefusesTheWholeFile)
         EXPECT_FALSE(importWith(attribute + "=\"" + QByteArray(15, 'b').toBase64() + "\"", wide).error.has_value());
         context()->rollback();
         const Opml::ImportResult over = importWith(attribute + "=\"" + QByteArray(7, 'b').toBase64() + "\"", limits);
-        EXPECT_EQ(over.error, OpmlReader::TooLargeValueMessage);
+        EXPECT_EQ(over.error, tooLarge.value(attribute));
         EXPECT_TRUE(over.inserted.isEmpty());
         EXPECT_FALSE(context()->hasChanges());
     }
@@ -573,7 +654,9 @@ TEST_F(OpmlTest, aValueAtItsLimitIsReadAndOneUnitMoreRefusesTheWholeFile)
     EXPECT_FALSE(importWith("_note=\"" + sixteen + "\"", outline).error.has_value());
     context()->rollback();
     outline.maxOutlineLength = 33;
-    EXPECT_EQ(importWith("_note=\"" + sixteen + "\"", outline).error, OpmlReader::TooLargeValueMessage);
+    EXPECT_EQ(importWith("_note=\"" + sixteen + "\"", outline).error, OpmlRefusals::OutlineTooLargeMessage.arg(1));
+    // A value of no card's, past the reader's limit, is found by its line.
+    EXPECT_EQ(importWith("\n\n_other=\"" + sixteen + "w\"", limits).error, OpmlRefusals::ValueTooLargeMessage.arg(3));
     EXPECT_FALSE(context()->hasChanges());
     // The defaults are those of a file imported as a card.
     EXPECT_EQ(OpmlReader::Limits().maxTextLength, CardImporter::MaxFileBytes);

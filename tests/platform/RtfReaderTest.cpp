@@ -414,9 +414,14 @@ TEST(RtfReaderLimits, groupsExactlyAtTheDepthLimitAreReadAndDeeperOnesSkipped)
     RtfReader::Options options;
     options.maxDepth = 3;
     // The document's own group is the first level, so c sits at the third and d at the fourth.
-    const auto document = RtfReader::read("{\\rtf1 a{b{c{d}}}e}", options);
+    bool partlyRead = false;
+    const auto document = RtfReader::read("{\\rtf1 a{b{c{d}}}e}", options, &partlyRead);
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(rawText(*document), QStringLiteral("abce"));
+    // The caller hears that part of the file was left out, and only then.
+    EXPECT_TRUE(partlyRead);
+    ASSERT_NE(RtfReader::read("{\\rtf1 a{b{c}}e}", options, &partlyRead), nullptr);
+    EXPECT_FALSE(partlyRead);
 }
 
 TEST(RtfReaderLimits, fallbackCountIsCappedAtSixtyFour)

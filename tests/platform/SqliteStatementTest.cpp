@@ -5,7 +5,10 @@
 
 #include <QDateTime>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -115,4 +118,25 @@ TEST_F(SqliteStatementTest, storeThatFailedToOpenIsClosedAndSaysSo)
     const std::optional<StoreError> afterFailure = failed.execute(QStringLiteral("SELECT 1"));
     ASSERT_TRUE(afterFailure);
     EXPECT_EQ(afterFailure->message, QStringLiteral("The store is not open."));
+}
+
+// A write the disk had no room for says so, whichever of SQLite's codes carried it; any other failure keeps SQLite's
+// own words.
+TEST(StoreErrorTest, aWriteWithoutRoomSaysTheDiskIsFullAndOtherFailuresKeepSQLitesWords)
+{
+    EXPECT_EQ((StoreError{QStringLiteral("commit"), SQLITE_FULL}.reason()), StoreError::DiskFullReason);
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    for (const int code : {SQLITE_IOERR, SQLITE_IOERR_WRITE, SQLITE_IOERR_SHMSIZE, SQLITE_IOERR_FSYNC}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ((StoreError{QStringLiteral("open"), code, ENOSPC}.reason()),
+                  StoreError::DiskFullCauseReason.arg(noSpace));
+        EXPECT_TRUE((StoreError{QStringLiteral("open"), code, EDQUOT}.isDiskFull()));
+        EXPECT_TRUE((StoreError{QStringLiteral("open"), code, EFBIG}.isDiskFull()));
+        // A disk that failed for another reason, or no word from the system, is SQLite's "disk I/O error".
+        EXPECT_EQ((StoreError{QStringLiteral("open"), code, EIO}.reason()), QString::fromUtf8(sqlite3_errstr(code)));
+        EXPECT_FALSE((StoreError{QStringLiteral("open"), code}.isDiskFull()));
+    }
+    // The same system word beside a code that is no write failure tells nothing of room.
+    EXPECT_EQ((StoreError{QStringLiteral("step"), SQLITE_CONSTRAINT, ENOSPC}.reason()),
+              QString::fromUtf8(sqlite3_errstr(SQLITE_CONSTRAINT)));
 }

@@ -50,12 +50,15 @@ std::unique_ptr<QTextDocument> RtfReader::read(const QByteArray& rtf)
     return read(rtf, Options());
 }
 
-std::unique_ptr<QTextDocument> RtfReader::read(const QByteArray& rtf, const Options& options)
+std::unique_ptr<QTextDocument> RtfReader::read(const QByteArray& rtf, const Options& options, bool* partlyRead)
 {
     if (!isRtf(rtf) || rtf.size() > options.maxInputBytes)
         return nullptr;
     RtfReader reader(options);
-    return reader.parse(rtf);
+    std::unique_ptr<QTextDocument> document = reader.parse(rtf);
+    if (partlyRead)
+        *partlyRead = reader.m_skippedDeepGroups;
+    return document;
 }
 
 RtfReader::RtfReader(const Options& options)
@@ -139,6 +142,7 @@ void RtfReader::beginGroup()
     m_fallbackToSkip = 0;
     if (m_overflowDepth > 0 || int(m_stack.size()) >= m_options.maxDepth) {
         ++m_overflowDepth;
+        m_skippedDeepGroups = true;
         return;
     }
     m_stack.push_back(m_state);

@@ -19,7 +19,8 @@
 // Reads RTF into a QTextDocument: fonts, sizes, bold, italic, underline, strike-through, colours, paragraph
 // alignment, indents and spacing, Unicode and code-page text, fields (their shown result) and PNG or JPEG
 // pictures, which become attachments. Whatever the bytes, it returns: malformed or truncated RTF gives what
-// could be read, and depth, picture size and input size are capped.
+// could be read, and depth, picture size and input size are capped; the caller may ask whether the depth cap left
+// part of the file out.
 class RtfReader {
 public:
     struct Options {
@@ -37,7 +38,10 @@ public:
     static bool isRtf(QByteArrayView bytes);
     // The document, or null when the bytes are not RTF (or exceed the input cap).
     static std::unique_ptr<QTextDocument> read(const QByteArray& rtf);
-    static std::unique_ptr<QTextDocument> read(const QByteArray& rtf, const Options& options);
+    // partlyRead, when given, is set when groups nested past maxDepth were skipped: the document lacks part of
+    // the file.
+    static std::unique_ptr<QTextDocument> read(const QByteArray& rtf, const Options& options,
+                                               bool* partlyRead = nullptr);
 
 private:
     explicit RtfReader(const Options& options);
@@ -73,6 +77,7 @@ private:
     // The paragraph properties in force when the document's group closed, which the last paragraph takes.
     RtfState::Paragraph m_lastParagraph;
     int m_overflowDepth = 0;
+    bool m_skippedDeepGroups = false;
     int m_fallbackToSkip = 0;
     int m_defaultFont = 0;
     char16_t m_highSurrogate = 0;

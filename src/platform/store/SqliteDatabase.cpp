@@ -43,7 +43,7 @@ std::optional<StoreError> SqliteDatabase::execute(const QString& sql)
     const int rc = sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc == SQLITE_OK)
         return std::nullopt;
-    StoreError error{QString::fromUtf8(message ? message : sqlite3_errstr(rc)), rc};
+    StoreError error{QString::fromUtf8(message ? message : sqlite3_errstr(rc)), rc, systemErrno()};
     sqlite3_free(message);
     return error;
 }
@@ -101,7 +101,15 @@ StoreError SqliteDatabase::lastError(const QString& context) const
     if (!m_handle)
         return StoreError{context + QStringLiteral(": the store is not open."), SQLITE_MISUSE};
     return StoreError{context + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(m_handle)),
-                      sqlite3_extended_errcode(m_handle)};
+                      sqlite3_extended_errcode(m_handle), systemErrno()};
+}
+
+int SqliteDatabase::systemErrno() const
+{
+    int recorded = m_handle ? sqlite3_system_errno(m_handle) : 0;
+    if (recorded == 0 && m_handle)
+        sqlite3_file_control(m_handle, "main", SQLITE_FCNTL_LAST_ERRNO, &recorded);
+    return recorded;
 }
 
 QString SqliteDatabase::quotedName(const QString& name)

@@ -44,6 +44,10 @@ public:
     static QString quotedName(const QString& name);
 
 private:
+    // The system's error number behind the last failed read or write: SQLite's own record of it, else what the main
+    // file last met (SQLite keeps the first only for some of its paths).
+    int systemErrno() const;
+
     sqlite3* m_handle = nullptr;
     QString m_path;
 };
