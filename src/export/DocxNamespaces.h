@@ -45,5 +45,6 @@ inline const QString RelationshipsContentType =
 inline const QString DocumentContentType =
     QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
 inline const QString PngContentType = QStringLiteral("image/png");
+inline const QString JpegContentType = QStringLiteral("image/jpeg");
 
 } // namespace DocxNamespaces

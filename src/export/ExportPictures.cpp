@@ -1,5 +1,6 @@
 #include "ExportPictures.h"
 
+#include "platform/text/TextAttachment.h"
 #include "richtext/CheckboxAttachment.h"
 #include "richtext/CheckboxImages.h"
 #include "richtext/QJTextAttachment.h"
@@ -11,7 +12,8 @@
 RtfWriter::Picture ExportPictures::pictureFor(const QTextImageFormat& format, const QTextDocument& document)
 {
     const QJTextAttachment attachment = QJTextAttachment::fromFormat(format, document);
-    RtfWriter::Picture picture{attachment.image(), attachment.imageSize()};
+    RtfWriter::Picture picture{attachment.image(), attachment.imageSize(),
+                               format.property(TextAttachment::FileContents).toByteArray()};
     if (format.width() > 0 && format.height() > 0)
         picture.size = QSizeF(format.width(), format.height());
     else if (format.width() > 0 && picture.size.width() > 0)

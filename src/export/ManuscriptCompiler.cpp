@@ -28,6 +28,8 @@ RichTextDocumentFormat::LoadOptions readOptions(bool dark)
     RichTextDocumentFormat::LoadOptions options;
     options.adjustFonts = false;
     options.darkMode = dark;
+    // Pictures are held at the size they are drawn; the exports write them as they were stored.
+    options.keepPictureBytes = true;
     return options;
 }
 
@@ -67,6 +69,7 @@ std::unique_ptr<QTextDocument> ManuscriptCompiler::doCompile(const QString& fold
     m_separator = SettingsHelper::getSceneSeparator(m_context, m_projectId);
     m_includeBlankScenes = SettingsHelper::getIncludeBlankScenes(m_context, m_projectId);
     m_visited = {folderId};
+    m_pictures = ManuscriptPictures();
     compileFolder(DbHelpers::getFolderItems(m_context, m_projectId, folderId));
     takeSketchPictures();
     m_cursor.reset();
@@ -207,8 +210,15 @@ void ManuscriptCompiler::adoptPictures(QTextDocument& card)
                 continue;
             const QTextImageFormat old = fragment.charFormat().toImageFormat();
             QTextImageFormat adopted = old;
-            // A new resource name in the manuscript for this card's image.
-            adopted.setName(QJTextAttachment(QJTextAttachment::fromFormat(old, card).image()).format(*m_result).name());
+            // A new resource name in the manuscript for this card's image, which it holds at the size it is
+            // drawn; the card's full-size picture goes with the card.
+            const QImage image = QJTextAttachment::fromFormat(old, card).image();
+            const QSizeF drawn = ManuscriptPictures::drawnSize(image, old.width(), old.height());
+            adopted.setName(QJTextAttachment(m_pictures.shown(image, drawn)).format(*m_result).name());
+            if (!drawn.isEmpty()) {
+                adopted.setWidth(drawn.width());
+                adopted.setHeight(drawn.height());
+            }
             renames.append({fragment.position(), fragment.length(), adopted});
         }
     }

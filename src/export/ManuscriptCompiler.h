@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ManuscriptPictures.h"
+
 #include <QFuture>
 #include <QImage>
 #include <QList>
@@ -64,6 +66,7 @@ private:
     QTextBlockFormat m_separatorBlock;
     QTextBlockFormat m_bodyBlock;
     QSet<QString> m_visited;
+    ManuscriptPictures m_pictures;
     // Sketch pictures drawn side by side while the walk goes on, by resource name; the manuscript takes them
     // before it is handed out.
     QList<std::pair<QString, QFuture<QImage>>> m_pendingSketches;

@@ -25,8 +25,10 @@ bool RTFDExporter::exportToFile(const QTextDocument& text, const QString& path) 
         if (!ExportStaging::writeFile(FilePaths::child(folder, TextFileName), result.rtf))
             return false;
         for (const QString& name : result.pictureNames) {
-            if (!ExportStaging::writeFile(FilePaths::child(folder, name),
-                                          RtfWriter::pngData(result.pictures.value(name))))
+            const QByteArray bytes = result.storedPictures.contains(name)
+                                         ? result.storedPictures.value(name)
+                                         : RtfWriter::pngData(result.pictures.value(name));
+            if (!ExportStaging::writeFile(FilePaths::child(folder, name), bytes))
                 return false;
         }
         return true;

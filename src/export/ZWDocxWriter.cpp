@@ -237,9 +237,11 @@ void ZWDocxWriter::appendPictureRun(GDataXMLElement& paragraph, const RtfWriter:
         return;
     Media media;
     media.number = int(m_media.size()) + 1;
-    media.fileName = QStringLiteral("image%1.png").arg(media.number);
+    const QString storedType = picture.storedType();
+    media.fileName =
+        QStringLiteral("image%1.%2").arg(media.number).arg(storedType.isEmpty() ? QStringLiteral("png") : storedType);
     media.image = picture.image;
-    media.png = RtfWriter::pngDataLater(picture.image);
+    media.png = RtfWriter::fileDataLater(picture);
     Element run = element("w:r", {{"w:rsidR", Zero8}});
     run->addChild(buildRunProperties(format));
     run->addChild(buildImage(media, picture.size));
@@ -324,6 +326,8 @@ QByteArray ZWDocxWriter::buildContentTypes() const
                                          {"ContentType", DocxNamespaces::DocumentContentType}}));
     types->addChild(
         element("Default", {{"Extension", QStringLiteral("PNG")}, {"ContentType", DocxNamespaces::PngContentType}}));
+    types->addChild(
+        element("Default", {{"Extension", QStringLiteral("jpeg")}, {"ContentType", DocxNamespaces::JpegContentType}}));
     return serialised(std::move(types));
 }
 

@@ -26,7 +26,7 @@ public:
         int number = 0;
         QString fileName;
         QImage image;
-        // Its PNG bytes, encoded on the thread pool while the rest of the text is written.
+        // Its file's bytes: as stored, or PNG encoded on the thread pool while the rest of the text is written.
         QFuture<QByteArray> png;
     };
 

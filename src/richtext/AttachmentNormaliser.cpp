@@ -41,14 +41,14 @@ QTextCharFormat AttachmentNormaliser::withoutAttachment(QTextCharFormat format)
     return format;
 }
 
-void AttachmentNormaliser::normalise(QTextDocument& document, bool dark, int from, int to)
+void AttachmentNormaliser::normalise(QTextDocument& document, bool dark, int from, int to, bool keepPictureBytes)
 {
     TextRuns::apply(
         document,
         [&](QTextCharFormat& format) {
             if (!isAttachment(format))
                 return false;
-            const std::optional<QTextCharFormat> result = normalised(document, format, dark);
+            const std::optional<QTextCharFormat> result = normalised(document, format, dark, keepPictureBytes);
             if (!result)
                 return false;
             format = *result;
@@ -58,21 +58,25 @@ void AttachmentNormaliser::normalise(QTextDocument& document, bool dark, int fro
 }
 
 std::optional<QTextCharFormat> AttachmentNormaliser::normalised(QTextDocument& document, const QTextCharFormat& format,
-                                                                bool dark)
+                                                                bool dark, bool keepPictureBytes)
 {
     if (const std::unique_ptr<CheckboxAttachment> box = CheckboxAttachment::fromFormat(format, dark))
         return merged(withoutAttachment(format), box->format());
-    return normalisedImage(document, format);
+    return normalisedImage(document, format, keepPictureBytes);
 }
 
-std::optional<QTextCharFormat> AttachmentNormaliser::normalisedImage(QTextDocument& document,
-                                                                     const QTextCharFormat& format)
+std::optional<QTextCharFormat>
+AttachmentNormaliser::normalisedImage(QTextDocument& document, const QTextCharFormat& format, bool keepPictureBytes)
 {
     // An image already in the document keeps its resource: only what is not the image is let go.
     if (format.isImageFormat() && !QJTextAttachment::fromFormat(format, document).image().isNull()) {
         QTextImageFormat image;
         image.setName(format.toImageFormat().name());
         image.setProperty(TextAttachment::ClassName, QString::fromLatin1(TextAttachment::ImageClass));
+        if (keepPictureBytes && format.hasProperty(TextAttachment::FileContents)) {
+            image.setProperty(TextAttachment::FileContents, format.property(TextAttachment::FileContents));
+            image.setProperty(TextAttachment::FileType, format.property(TextAttachment::FileType));
+        }
         return merged(withoutAttachment(format), image);
     }
     const QJTextAttachment fromContents = QJTextAttachment::initWithData(

@@ -10,7 +10,9 @@ class QTextDocument;
 // keeps only its image. An attachment with no image to keep is dropped; its U+FFFC stays as plain text.
 class AttachmentNormaliser {
 public:
-    static void normalise(QTextDocument& document, bool dark, int from = 0, int to = -1);
+    // keepPictureBytes: an image keeps the bytes it was read from, for a reader that shows it smaller and
+    // writes it out whole.
+    static void normalise(QTextDocument& document, bool dark, int from = 0, int to = -1, bool keepPictureBytes = false);
 
     // Whether the format stands for an attachment of any kind.
     static bool isAttachment(const QTextFormat& format);
@@ -19,6 +21,8 @@ public:
 
 private:
     // The normalised format of an attachment run, or nullopt to leave the run as it is.
-    static std::optional<QTextCharFormat> normalised(QTextDocument& document, const QTextCharFormat& format, bool dark);
-    static std::optional<QTextCharFormat> normalisedImage(QTextDocument& document, const QTextCharFormat& format);
+    static std::optional<QTextCharFormat> normalised(QTextDocument& document, const QTextCharFormat& format, bool dark,
+                                                     bool keepPictureBytes);
+    static std::optional<QTextCharFormat> normalisedImage(QTextDocument& document, const QTextCharFormat& format,
+                                                          bool keepPictureBytes);
 };

@@ -88,7 +88,7 @@ RichTextDocumentFormat::LoadResult RichTextDocumentFormat::prepared(std::unique_
     // Runs that name no font are at the base size, whoever decoded them.
     document->setDefaultFont(Fonts::getDefaultFontWithSize(TextRuns::BaseFontSize));
     TextRuns::setForeground(*document, options.fgColor);
-    AttachmentNormaliser::normalise(*document, options.darkMode);
+    AttachmentNormaliser::normalise(*document, options.darkMode, 0, -1, options.keepPictureBytes);
     if (options.adjustFonts) {
         if (options.fixedFontSize > 0)
             TextRuns::setFontSize(*document, options.fixedFontSize);

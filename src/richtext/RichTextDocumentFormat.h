@@ -23,6 +23,8 @@ public:
         std::optional<QColor> fgColor;
         // Checkboxes take the dark images.
         bool darkMode = false;
+        // Pictures keep the bytes they were stored as, for a reader that shows them smaller and writes them whole.
+        bool keepPictureBytes = false;
     };
 
     enum class LoadStatus {

@@ -5,7 +5,10 @@
 #include "core/DbHelpersFixture.h"
 #include "core/Fonts.h"
 #include "core/SettingsHelper.h"
+#include "export/ManuscriptPictures.h"
+#include "platform/PictureReader.h"
 #include "platform/rtf/RtfWriter.h"
+#include "platform/text/TextAttachment.h"
 #include "richtext/RichTextDocumentFormat.h"
 #include "richtext/TextRuns.h"
 
@@ -205,6 +208,51 @@ TEST_F(ManuscriptCompilerTest, eachCardKeepsItsOwnPictures)
     ASSERT_EQ(images.size(), 2);
     EXPECT_EQ(images.at(0).pixel(39, 19), QColor(Qt::red).rgb());
     EXPECT_EQ(images.at(1).pixel(39, 19), QColor(Qt::blue).rgb());
+}
+
+TEST_F(ManuscriptCompilerTest, picturesAreHeldAtTheSizeTheyAreDrawnAndKeepTheirStoredBytes)
+{
+    const QImage large = SampleDocument::picture(Qt::darkGreen, 3000, 1500);
+    const QImage small = SampleDocument::picture(Qt::blue, 300, 200);
+    for (const QImage& image : {large, small}) {
+        auto body = SampleDocument::empty();
+        QTextCursor cursor(body.get());
+        SampleDocument::insertPicture(cursor, image);
+        cardWith(ItemIds::Top, *body, image.width() > 1000 ? 1 : 2);
+    }
+    ASSERT_NO_FATAL_FAILURE(save());
+    auto manuscript = ManuscriptCompiler(context(), m_projectId).doCompile(ItemIds::Top);
+    const QList<QImage> images = picturesOf(*manuscript);
+    ASSERT_EQ(images.size(), 2);
+    // Drawn no wider than any window shows, held at twice that in pixels; a small one as it came.
+    const QSizeF drawn(ManuscriptPictures::MaxDrawnWidth, ManuscriptPictures::MaxDrawnWidth / 2);
+    EXPECT_EQ(images.at(0).size(), (drawn * ManuscriptPictures::ShownPixelsPerPoint).toSize());
+    EXPECT_EQ(images.at(0).deviceIndependentSize(), drawn);
+    EXPECT_EQ(images.at(0).pixel(1500, 800), QColor(Qt::darkGreen).rgb());
+    EXPECT_EQ(images.at(1).size(), small.size());
+    QTextCursor first(manuscript.get());
+    first.setPosition(manuscript->toPlainText().indexOf(Picture) + 1);
+    EXPECT_EQ(first.charFormat().toImageFormat().width(), drawn.width());
+    EXPECT_EQ(first.charFormat().toImageFormat().height(), drawn.height());
+    const QByteArray stored = first.charFormat().property(TextAttachment::FileContents).toByteArray();
+    EXPECT_EQ(PictureReader::size(stored), large.size());
+}
+
+TEST(ManuscriptPicturesTest, picturesShareOneBudgetAndThoseBeyondItAreKeptSmallNeverDropped)
+{
+    // Eight megabytes each, drawn at half their pixels: exactly twenty fill the budget.
+    QImage picture = SampleDocument::picture(Qt::red, 2048, 1024);
+    picture.setDevicePixelRatio(ManuscriptPictures::ShownPixelsPerPoint);
+    const QSizeF drawn = picture.deviceIndependentSize();
+    ASSERT_EQ(ManuscriptPictures::BudgetBytes, 20 * qint64(picture.sizeInBytes()));
+    ManuscriptPictures pictures;
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(pictures.shown(picture, drawn).size(), picture.size()) << i;
+    EXPECT_EQ(pictures.usedBytes(), ManuscriptPictures::BudgetBytes);
+    const QImage beyond = pictures.shown(picture, drawn);
+    EXPECT_EQ(beyond.size(), QSize(ManuscriptPictures::MinSide, ManuscriptPictures::MinSide / 2));
+    EXPECT_EQ(beyond.deviceIndependentSize(), drawn);
+    EXPECT_EQ(beyond.pixel(50, 25), QColor(Qt::red).rgb());
 }
 
 TEST_F(ManuscriptCompilerTest, foldersMovedIntoEachOtherEndTheWalk)

@@ -1,4 +1,4 @@
-// Pictures of a card read from the store go into exported files as the very PNG bytes the store holds; a
+// Pictures of a card read from the store go into exported files as the very PNG or JPEG bytes the store holds; a
 // picture with no such bytes, or changed since it was read, is encoded from its pixels.
 #include "SampleDocument.h"
 #include "export/AttributedStringExport.h"
@@ -32,6 +32,17 @@ QByteArray storedPng(QColor color)
     return bytes;
 }
 
+QByteArray storedJpeg(QColor color)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(37);
+    writer.write(SampleDocument::picture(color, 64, 48));
+    return bytes;
+}
+
 // A card holding one picture of these bytes, archived as the store keeps it and read back as the editors and
 // the manuscript read it.
 std::unique_ptr<QTextDocument> storedCard(const QByteArray& png)
@@ -60,24 +71,31 @@ QByteArray fileBytes(const QString& path)
 
 TEST(StoredPicturesTest, everyExportWritesTheStoredBytesOfAPictureReadFromTheStore)
 {
-    const QByteArray png = storedPng(Qt::red);
-    const auto card = storedCard(png);
-    ASSERT_NE(card, nullptr);
-    QTemporaryDir dir;
+    for (const QString type : {QStringLiteral("png"), QStringLiteral("jpeg")}) {
+        SCOPED_TRACE(type.toStdString());
+        const QByteArray stored = type == QLatin1String("png") ? storedPng(Qt::red) : storedJpeg(Qt::red);
+        const auto card = storedCard(stored);
+        ASSERT_NE(card, nullptr);
+        QTemporaryDir dir;
 
-    const QString rtf = dir.filePath(QStringLiteral("Card.rtf"));
-    ASSERT_TRUE(AttributedStringExport::exportDataToFile(*card, rtf, AttributedStringExport::RTF));
-    EXPECT_TRUE(fileBytes(rtf).contains(png.toHex().toUpper()));
+        const QString rtf = dir.filePath(QStringLiteral("Card.rtf"));
+        ASSERT_TRUE(AttributedStringExport::exportDataToFile(*card, rtf, AttributedStringExport::RTF));
+        const QByteArray written = fileBytes(rtf);
+        EXPECT_TRUE(written.contains(stored.toHex().toUpper()));
+        EXPECT_TRUE(written.contains(QByteArray("\\pict\\") + type.toLatin1() + "blip\\picw64\\pich48"));
 
-    const QString rtfd = dir.filePath(QStringLiteral("Card.rtfd"));
-    ASSERT_TRUE(AttributedStringExport::exportDataToFile(*card, rtfd, AttributedStringExport::RTFD));
-    EXPECT_EQ(fileBytes(rtfd + QStringLiteral("/image1.png")), png);
+        const QString rtfd = dir.filePath(QStringLiteral("Card.rtfd"));
+        ASSERT_TRUE(AttributedStringExport::exportDataToFile(*card, rtfd, AttributedStringExport::RTFD));
+        EXPECT_EQ(fileBytes(rtfd + QStringLiteral("/image1.") + type), stored);
+        EXPECT_TRUE(fileBytes(rtfd + QStringLiteral("/TXT.rtf")).contains("\\NeXTGraphic image1." + type.toLatin1()));
 
-    const QString docx = dir.filePath(QStringLiteral("Card.docx"));
-    ASSERT_TRUE(AttributedStringExport::exportDataToFile(*card, docx, AttributedStringExport::DOCX));
-    const QString unpacked = dir.filePath(QStringLiteral("unpacked"));
-    ASSERT_TRUE(SSZipArchive::unzipFileAtPath(docx, unpacked));
-    EXPECT_EQ(fileBytes(unpacked + QStringLiteral("/word/media/image1.png")), png);
+        const QString docx = dir.filePath(QStringLiteral("Card.docx"));
+        ASSERT_TRUE(AttributedStringExport::exportDataToFile(*card, docx, AttributedStringExport::DOCX));
+        const QString unpacked = dir.filePath(QStringLiteral("unpacked"));
+        ASSERT_TRUE(SSZipArchive::unzipFileAtPath(docx, unpacked));
+        EXPECT_EQ(fileBytes(unpacked + QStringLiteral("/word/media/image1.") + type), stored);
+        EXPECT_TRUE(fileBytes(unpacked + QStringLiteral("/[Content_Types].xml")).contains("image/" + type.toLatin1()));
+    }
 }
 
 TEST(StoredPicturesTest, aPictureWithoutStoredBytesIsEncodedFromItsPixels)

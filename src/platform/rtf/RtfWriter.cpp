@@ -1,5 +1,6 @@
 #include "RtfWriter.h"
 
+#include "platform/PictureReader.h"
 #include "platform/archive/EncodedImageCache.h"
 
 #include <QBuffer>
@@ -195,10 +196,14 @@ void RtfWriter::writePicture(QByteArray& out, const QTextImageFormat& format)
         return;
     const long long width = std::lround(picture.size.width() * TwipsPerPoint);
     const long long height = std::lround(picture.size.height() * TwipsPerPoint);
+    const QString storedType = picture.storedType();
     if (m_pictures == Pictures::Referenced) {
-        const QString name = QStringLiteral("image%1.png").arg(m_result.pictureNames.size() + 1);
+        const QString extension = storedType.isEmpty() ? QStringLiteral("png") : storedType;
+        const QString name = QStringLiteral("image%1.%2").arg(m_result.pictureNames.size() + 1).arg(extension);
         m_result.pictureNames.append(name);
         m_result.pictures.insert(name, picture.image);
+        if (!storedType.isEmpty())
+            m_result.storedPictures.insert(name, picture.stored);
         out.append("{{\\NeXTGraphic ");
         out.append(name.toLatin1());
         out.append(" \\width");
@@ -208,10 +213,12 @@ void RtfWriter::writePicture(QByteArray& out, const QTextImageFormat& format)
         out.append("\n}\\'ac}");
         return;
     }
-    out.append("{\\*\\shppict{\\pict\\pngblip\\picw");
-    appendNumber(out, picture.image.width());
+    const QSize pixels = storedType.isEmpty() ? picture.image.size() : PictureReader::size(picture.stored);
+    out.append(storedType == QLatin1String("jpeg") ? "{\\*\\shppict{\\pict\\jpegblip\\picw"
+                                                   : "{\\*\\shppict{\\pict\\pngblip\\picw");
+    appendNumber(out, pixels.width());
     out.append("\\pich");
-    appendNumber(out, picture.image.height());
+    appendNumber(out, pixels.height());
     out.append("\\picwgoal");
     appendNumber(out, width);
     out.append("\\pichgoal");
@@ -220,8 +227,25 @@ void RtfWriter::writePicture(QByteArray& out, const QTextImageFormat& format)
     // The picture's bytes are filled in once every picture is known, so that they can be encoded side by side.
     m_chunks.append(std::move(out));
     out = QByteArray();
-    m_pending.append(pngDataLater(picture.image));
+    m_pending.append(fileDataLater(picture));
     out.append("}}");
+}
+
+QString RtfWriter::Picture::storedType() const
+{
+    // The header must read as well: bytes that only start like a picture are encoded from the image instead.
+    if (stored.startsWith("\x89PNG\r\n\x1a\n") && PictureReader::size(stored).isValid())
+        return QStringLiteral("png");
+    if (stored.startsWith("\xFF\xD8\xFF") && PictureReader::size(stored).isValid())
+        return QStringLiteral("jpeg");
+    return {};
+}
+
+QFuture<QByteArray> RtfWriter::fileDataLater(const Picture& picture)
+{
+    if (!picture.storedType().isEmpty())
+        return QtFuture::makeReadyFuture(picture.stored);
+    return pngDataLater(picture.image);
 }
 
 QFuture<QByteArray> RtfWriter::pngDataLater(const QImage& image)

@@ -35,6 +35,12 @@ public:
     struct Picture {
         QImage image;
         QSizeF size;
+        // The bytes the picture was stored as. PNG and JPEG are written as they are, so a picture shown smaller
+        // (a manuscript holds its pictures at the size they are drawn) is still written whole, and never decoded
+        // again; anything else is written as image encoded to PNG.
+        QByteArray stored;
+        // "png" or "jpeg" for stored bytes written as they are; empty when image must be encoded.
+        QString storedType() const;
     };
     using PictureLookup = std::function<Picture(const QTextImageFormat&)>;
 
@@ -43,6 +49,8 @@ public:
         // For Pictures::Referenced: file name → image, in text order of the names.
         QStringList pictureNames;
         QHash<QString, QImage> pictures;
+        // For Pictures::Referenced: file name → the stored bytes of a picture written as it was stored.
+        QHash<QString, QByteArray> storedPictures;
     };
 
     static constexpr double DefaultFontSize = 12.0;
@@ -60,6 +68,8 @@ public:
     // The same, ready at once when the bytes are known; otherwise encoded on the global thread pool, so that
     // pictures are encoded side by side and while the text is written.
     static QFuture<QByteArray> pngDataLater(const QImage& image);
+    // A picture's bytes for a file: its stored bytes when they are written as they are, else its image as PNG.
+    static QFuture<QByteArray> fileDataLater(const Picture& picture);
 
 private:
     void collectTables(const QTextDocument& document);
