@@ -593,7 +593,8 @@ QVariantMap PvBaseEditor::cardSnapshot()
     snapshot.insert(AutoSaveController::kProjectItemIdKey, item ? item->uniqueIdentifier() : QString(""));
     const QString text = editor()->toPlainText();
     QString title = fullTitle();
-    if (!item || CardSaveWriter::isPlaceholderTitle(title))
+    // A title the writer gave is kept, also on a card not saved yet; only an untitled one is named after its words.
+    if (CardSaveWriter::isPlaceholderTitle(title))
         title = SharedHelpers::getTitle(text, title, untitledTitle());
     if (!title.isEmpty())
         snapshot.insert(AutoSaveController::kTitleKey, title);
@@ -739,6 +740,8 @@ std::optional<bool> PvBaseEditor::finishLoading(LoadOutcome outcome)
     }
     if (m_autoSaveController)
         m_autoSaveController->adoptSnapshot();
+    // The writer goes on where the recovered words end, as an opened card goes on where it was left.
+    placeCursor(m_editor->textLength());
     // Shown once: a later reload of the card (Load Card after a change elsewhere) shows what is stored.
     setAutoSaveData(std::nullopt);
     if (unreadable) {
