@@ -760,7 +760,7 @@ TEST_F(BoardRecoveryTest, wordsTypedJustBeforeTheDesktopEndsTheProgramAreAllOffe
                 seen = child.readLine().trimmed();
         }
         ASSERT_EQ(seen, QByteArray("typed")) << child.readAllStandardError().toStdString();
-        // Far inside the editor's ten seconds; a second request while the first is answered cuts nothing short.
+        // Far inside the editor's ten seconds; a second request right behind the first cuts nothing short.
         ASSERT_EQ(::kill(pid_t(child.processId()), signalNumber), 0);
         ASSERT_EQ(::kill(pid_t(child.processId()), signalNumber), 0);
         ASSERT_TRUE(child.waitForFinished(60000));
