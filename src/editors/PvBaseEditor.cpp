@@ -566,13 +566,18 @@ std::optional<bool> PvBaseEditor::applySnapshot(const QVariantMap& snapshot, boo
         setCurrentProjectId(projectId);
     if (snapshot.contains(AutoSaveController::kParentItemIdKey))
         setCurrentFolderId(snapshot.value(AutoSaveController::kParentItemIdKey).toString());
-    setFullTitle(snapshot.value(AutoSaveController::kTitleKey).toString());
     setNotes(snapshot.value(AutoSaveController::kNotesKey).toString());
     setTag(snapshot.value(AutoSaveController::kTagKey).toString());
     if (hasContent) {
         editor()->loadFrom(content, true);
         editor()->document()->clearUndoRedoStacks();
     }
+    // A title that is only the words' own was not the writer's: the card stays untitled and is named after its words
+    // as they stand when it is saved. A title the writer gave comes back as the words do.
+    const QString title = snapshot.value(AutoSaveController::kTitleKey).toString();
+    if (!CardSaveWriter::isPlaceholderTitle(fullTitle()) ||
+        title != SharedHelpers::getTitle(editor()->toPlainText(), QString(), untitledTitle()))
+        setFullTitle(title);
     bool isNumber = false;
     const qint64 type = snapshot.value(AutoSaveController::kItemTypeKey).toLongLong(&isNumber);
     if (isNumber && !currentObject())

@@ -115,6 +115,14 @@ TEST_F(EditorRecoveryTest, newCardsSnapshotNamesItsProjectItsFolderAndWhenItWasT
     ASSERT_EQ(added.size(), 1);
     EXPECT_EQ(added.first()->title(), QStringLiteral("Harbour at Night"));
     EXPECT_EQ(added.first()->summary(), QStringLiteral("Gulls over the pier"));
+
+    // Recovered without a title of the writer's, it is named after its words as they stand when it is saved.
+    PvEditViewController* untitled = open(QString(), snapshot);
+    EXPECT_EQ(untitled->fullTitle(), untitled->untitledTitle());
+    type(untitled, QStringLiteral(" at dusk"));
+    ASSERT_TRUE(save(untitled));
+    ASSERT_EQ(added.size(), 2);
+    EXPECT_EQ(added.last()->title(), QStringLiteral("Gulls over the pier at dusk"));
 }
 
 TEST_F(EditorRecoveryTest, editorThatHasLeftTheScreenRaisesNoUpdatedAlert)
