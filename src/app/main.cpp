@@ -1,3 +1,4 @@
+#include "EndOfSession.h"
 #include "ScreenRegistry.h"
 #include "core/AppDelegate.h"
 #include "platform/Application.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Plotvane"));
     ScreenRegistry::registerScreens();
     AppDelegate delegate;
+    EndOfSession ending(app);
     Application application(app, delegate);
     return application.run();
 }

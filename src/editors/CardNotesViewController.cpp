@@ -146,6 +146,16 @@ void CardNotesViewController::save()
     dismiss(true);
 }
 
+void CardNotesViewController::handOverUnsavedNotes()
+{
+    const QString text = m_editor->toPlainText();
+    // Words the editor holds already would mark it changed again for nothing.
+    if (!m_modified || m_finished || !m_notesModified || text == m_handedOver)
+        return;
+    m_handedOver = text;
+    m_notesModified(text);
+}
+
 void CardNotesViewController::clear()
 {
     if (m_finished)

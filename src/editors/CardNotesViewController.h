@@ -56,6 +56,9 @@ public:
     bool isModified() const { return m_modified; }
 
     void save();
+    // Hands the words typed so far to the card's editor, as Save does, but leaves the sheet open: the program is
+    // ending and the editor's snapshot must hold them. Nothing happens without a change.
+    void handOverUnsavedNotes();
     void clear();
     void cancel();
     void presentationDidAttemptToDismiss() override;
@@ -84,4 +87,6 @@ private:
     // True while the text is set by the sheet itself, which is no change of the writer's.
     bool m_settingText = false;
     bool m_finished = false;
+    // What handOverUnsavedNotes() last gave the editor.
+    QString m_handedOver;
 };

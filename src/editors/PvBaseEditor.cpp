@@ -566,13 +566,18 @@ std::optional<bool> PvBaseEditor::applySnapshot(const QVariantMap& snapshot, boo
         setCurrentProjectId(projectId);
     if (snapshot.contains(AutoSaveController::kParentItemIdKey))
         setCurrentFolderId(snapshot.value(AutoSaveController::kParentItemIdKey).toString());
-    setFullTitle(snapshot.value(AutoSaveController::kTitleKey).toString());
     setNotes(snapshot.value(AutoSaveController::kNotesKey).toString());
     setTag(snapshot.value(AutoSaveController::kTagKey).toString());
     if (hasContent) {
         editor()->loadFrom(content, true);
         editor()->document()->clearUndoRedoStacks();
     }
+    // A title that is only the words' own was not the writer's: the card stays untitled and is named after its words
+    // as they stand when it is saved. A title the writer gave comes back as the words do.
+    const QString title = snapshot.value(AutoSaveController::kTitleKey).toString();
+    if (!CardSaveWriter::isPlaceholderTitle(fullTitle()) ||
+        title != SharedHelpers::getTitle(editor()->toPlainText(), QString(), untitledTitle()))
+        setFullTitle(title);
     bool isNumber = false;
     const qint64 type = snapshot.value(AutoSaveController::kItemTypeKey).toLongLong(&isNumber);
     if (isNumber && !currentObject())
@@ -593,7 +598,8 @@ QVariantMap PvBaseEditor::cardSnapshot()
     snapshot.insert(AutoSaveController::kProjectItemIdKey, item ? item->uniqueIdentifier() : QString(""));
     const QString text = editor()->toPlainText();
     QString title = fullTitle();
-    if (!item || CardSaveWriter::isPlaceholderTitle(title))
+    // A title the writer gave is kept, also on a card not saved yet; only an untitled one is named after its words.
+    if (CardSaveWriter::isPlaceholderTitle(title))
         title = SharedHelpers::getTitle(text, title, untitledTitle());
     if (!title.isEmpty())
         snapshot.insert(AutoSaveController::kTitleKey, title);
@@ -744,6 +750,8 @@ std::optional<bool> PvBaseEditor::finishLoading(LoadOutcome outcome)
     }
     if (m_autoSaveController)
         m_autoSaveController->adoptSnapshot();
+    // The writer goes on where the recovered words end, as an opened card goes on where it was left.
+    placeCursor(m_editor->textLength());
     // Shown once: a later reload of the card (Load Card after a change elsewhere) shows what is stored.
     setAutoSaveData(std::nullopt);
     if (unreadable) {

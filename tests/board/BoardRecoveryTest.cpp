@@ -26,6 +26,7 @@
 
 #include <QProcess>
 #include <QTextDocument>
+#include <csignal>
 
 namespace {
 
@@ -726,6 +727,8 @@ TEST_F(BoardRecoveryTest, cardOfAnotherFolderTypedInAKilledProcessIsRecoveredAnd
     ASSERT_TRUE(hasTheKeys(editor->window()));
     EXPECT_EQ(editor->currentObject(), deepCard()) << "the stored card, found in its own folder";
     EXPECT_EQ(editor->editor()->toPlainText(), QStringLiteral("And the tide turned"));
+    EXPECT_EQ(editor->editor()->textCursor().position(), QStringLiteral("And the tide turned").size())
+        << "the caret waits where the writer's words end";
     bool saved = false;
     QObject::connect(editor, &PvSummaryEditViewController::saveFinished, [&](bool ok) { saved = ok; });
     editor->saveButton()->trigger();
@@ -734,6 +737,56 @@ TEST_F(BoardRecoveryTest, cardOfAnotherFolderTypedInAKilledProcessIsRecoveredAnd
     EXPECT_EQ(deepCard()->summary(), QStringLiteral("And the tide turned"));
     EXPECT_EQ(deepCard()->parentItemId(), chapter);
     EXPECT_TRUE(waitFor([&] { return !AutoSaveController::hasAutoSaveWithProjectId(project, false).has_value(); }));
+}
+
+TEST_F(BoardRecoveryTest, wordsTypedJustBeforeTheDesktopEndsTheProgramAreAllOfferedAndNothingIsStoredUnasked)
+{
+    const QString deepId = deepCard()->uniqueIdentifier();
+    board->setCardOpening(std::make_shared<BoardEditorOpener>());
+    QString body;
+    bool shown = false;
+    for (const int signalNumber : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signalNumber == SIGTERM ? "SIGTERM" : "SIGHUP");
+        const QString words = signalNumber == SIGTERM ? QStringLiteral("The tide turned at dawn")
+                                                      : QStringLiteral(" and the gulls came home");
+        QProcess child;
+        child.start(QStringLiteral(RECOVERY_CHILD_PATH),
+                    {dir.filePath(QStringLiteral("CardStore.sqlite")), deepId, words, QStringLiteral("ended")});
+        ASSERT_TRUE(child.waitForStarted(60000));
+        QByteArray seen;
+        QDeadlineTimer deadline(120000);
+        while (seen != "typed" && !deadline.hasExpired() && child.state() != QProcess::NotRunning) {
+            if (child.canReadLine() || child.waitForReadyRead(200))
+                seen = child.readLine().trimmed();
+        }
+        ASSERT_EQ(seen, QByteArray("typed")) << child.readAllStandardError().toStdString();
+        // Far inside the editor's ten seconds; a second request right behind the first cuts nothing short.
+        ASSERT_EQ(::kill(pid_t(child.processId()), signalNumber), 0);
+        ASSERT_EQ(::kill(pid_t(child.processId()), signalNumber), 0);
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "it ends as the signal ends it";
+        EXPECT_EQ(stored(QStringLiteral("SELECT summary FROM ProjectItem WHERE uniqueIdentifier = '%1'").arg(deepId)),
+                  QStringList{body})
+            << "nothing the writer did not save is stored";
+
+        if (shown) {
+            ViewController::transitionAppearance(board, true, false);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(appear());
+            shown = true;
+        }
+        Alert* alert = restoreAlert();
+        ASSERT_NE(alert, nullptr);
+        ASSERT_TRUE(press(alert, 1));
+        PvSummaryEditViewController* editor = shownPopup();
+        ASSERT_NE(editor, nullptr);
+        body += words;
+        EXPECT_EQ(editor->editor()->toPlainText(), body) << "every word typed";
+        ASSERT_TRUE(saveOf(editor));
+        ASSERT_TRUE(waitFor([&] { return !board->presentedViewController(); }));
+        EXPECT_EQ(deepCard()->summary(), body);
+        ViewController::transitionAppearance(board, false, false);
+    }
 }
 #endif
 

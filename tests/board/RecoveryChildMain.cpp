@@ -1,6 +1,9 @@
 // A second process for the board's recovery tests: the program opens a card in the full editor, the writer
 // types, the editor's snapshot reaches the disk, and the process is then killed before anything is saved.
 //   recovery_child STORE_PATH CARD_ID WORDS   prints "written" once the snapshot is on disk, then waits
+//   recovery_child STORE_PATH CARD_ID WORDS ended   the program as it runs, ended by a signal: prints "typed" once
+//                                                    the words are in the editor, long before its timer looks
+#include "app/EndOfSession.h"
 #include "app/ScreenRegistry.h"
 #include "core/AppDelegate.h"
 #include "core/AutoSaveController.h"
@@ -32,6 +35,10 @@ int main(int argc, char** argv)
     ScreenRegistry::registerScreens();
     AppDelegate app(QString::fromLocal8Bit(argv[1]));
     Application running(qt, app);
+    const bool ended = argc > 4 && qstrcmp(argv[4], "ended") == 0;
+    EndOfSession ending(qt);
+    if (ended && !ending.isWatching())
+        return 4;
     app.didFinishLaunching();
     ManagedObjectContext* context = app.managedObjectContext();
     ProjectItem* card = DbHelpers::getItem(context, QString::fromUtf8(argv[2]));
@@ -46,9 +53,14 @@ int main(int argc, char** argv)
     editor->setCurrentItemType(card->itemType());
     auto* root = qobject_cast<ViewController*>(app.window()->centralWidget());
     root->present(new NavigationController(editor), false);
-    QTimer::singleShot(0, &qt, [editor, &qt, words = QString::fromUtf8(argv[3])] {
+    QTimer::singleShot(0, &qt, [editor, &qt, ended, words = QString::fromUtf8(argv[3])] {
         editor->editor()->moveCursor(QTextCursor::End);
         QTest::keyClicks(editor->editor(), words);
+        if (ended) {
+            std::fputs("typed\n", stdout);
+            std::fflush(stdout);
+            return;
+        }
         // The editor's own timer looks every ten seconds; a second controller with the editor's own snapshot
         // looks at once, so the test need not wait.
         auto* quick = new AutoSaveController(&qt);

@@ -64,6 +64,8 @@ TEST_F(EditorRecoveryTest, appliedSnapshotCountsAsUnsavedSoASecondCrashLosesNoth
     EXPECT_EQ(editor->title(), QStringLiteral("The Lighthouse")) << "the recovered title is the one shown";
     EXPECT_EQ(editor->notes(), QStringLiteral("recovered note"));
     EXPECT_EQ(editor->tag(), QStringLiteral("done"));
+    EXPECT_EQ(editor->editor()->textCursor().position(), QStringLiteral("Recovered words here").size())
+        << "the writer goes on where the recovered words end";
     EXPECT_TRUE(Alert::presented().isEmpty()) << "words that could be read back are shown without a word said";
     EXPECT_TRUE(editor->cardChanged());
     EXPECT_TRUE(editor->contentChanged());
@@ -99,6 +101,28 @@ TEST_F(EditorRecoveryTest, newCardsSnapshotNamesItsProjectItsFolderAndWhenItWasT
     ASSERT_TRUE(taken.isValid());
     EXPECT_LE(before, taken);
     EXPECT_LE(taken, after);
+    EXPECT_EQ(snapshot.value(AutoSaveController::kTitleKey).toString(), QStringLiteral("Gulls over the pier"))
+        << "an untitled card is named after its words";
+
+    // Renamed before any save: the snapshot keeps the writer's title, and so does the card recovered from it.
+    ASSERT_NO_FATAL_FAILURE(rename(editor, QStringLiteral("Harbour at Night")));
+    const QVariantMap renamed = editor->autoSaveSnapshot();
+    EXPECT_EQ(renamed.value(AutoSaveController::kTitleKey).toString(), QStringLiteral("Harbour at Night"));
+    ASSERT_NO_FATAL_FAILURE(discardChanges(editor));
+    PvEditViewController* recovered = open(QString(), renamed);
+    EXPECT_EQ(recovered->fullTitle(), QStringLiteral("Harbour at Night"));
+    ASSERT_TRUE(save(recovered));
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added.first()->title(), QStringLiteral("Harbour at Night"));
+    EXPECT_EQ(added.first()->summary(), QStringLiteral("Gulls over the pier"));
+
+    // Recovered without a title of the writer's, it is named after its words as they stand when it is saved.
+    PvEditViewController* untitled = open(QString(), snapshot);
+    EXPECT_EQ(untitled->fullTitle(), untitled->untitledTitle());
+    type(untitled, QStringLiteral(" at dusk"));
+    ASSERT_TRUE(save(untitled));
+    ASSERT_EQ(added.size(), 2);
+    EXPECT_EQ(added.last()->title(), QStringLiteral("Gulls over the pier at dusk"));
 }
 
 TEST_F(EditorRecoveryTest, editorThatHasLeftTheScreenRaisesNoUpdatedAlert)
