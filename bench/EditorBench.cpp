@@ -1,6 +1,7 @@
 // The full editor on a long card (20,000 words, 5 images), as a writer waits for it: opening to a laid-out,
 // painted first screen, one typed character with every change handler, the save after the indicator's wait, and
-// the snapshot gathered on the GUI thread.
+// the snapshot gathered on the GUI thread. And a card of a million short lines, as a text file imports it, opened
+// the same way, with the growth of the process's peak resident size over the opening ("peak_growth_MB").
 #include "BenchCard.h"
 #include "TestStore.h"
 #include "TestWait.h"
@@ -16,11 +17,14 @@
 #include "richtext/PvTextView.h"
 #include "richtext/QJTextAttachment.h"
 #include "richtext/RichTextDocumentFormat.h"
+#include "richtext/TextRuns.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThread>
@@ -212,5 +216,104 @@ BENCHMARK_DEFINE_F(LongCard, BM_GatherSnapshot20k)(benchmark::State& state)
         state.SkipWithError("the snapshot is not the card as typed");
 }
 BENCHMARK_REGISTER_F(LongCard, BM_GatherSnapshot20k)->Unit(benchmark::kMillisecond);
+
+// A text file of a million short lines (5 MB), stored as the card import stores it: the default font at 14 points.
+constexpr int MillionLines = 1000000;
+
+QString millionLines()
+{
+    QString text;
+    text.reserve(MillionLines * 5);
+    for (int i = 0; i < MillionLines; ++i) {
+        text += QString::number(i % 10000);
+        text += QLatin1Char(i + 1 < MillionLines ? '\n' : '.');
+    }
+    return text;
+}
+
+QByteArray importedBody(const QString& text)
+{
+    QTextDocument document;
+    document.setPlainText(text);
+    TextRuns::setFontSize(document, 14.0);
+    return *RichTextDocumentFormat::getData(document, std::nullopt);
+}
+
+// A value of the process's memory in /proc/self/status, in megabytes.
+double statusMegabytes(const QByteArray& key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Whether text was painted: the card's lines are dark on a white page.
+bool showsText(const QImage& image)
+{
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            if (qGray(image.pixel(x, y)) < 100)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The peak resident mark starts again from the present size, so that making the card is not counted.
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+class MillionLineCard : public LongCard {
+public:
+    void SetUp(const benchmark::State&) override
+    {
+        Delays::setFactor(0);
+        store = std::make_unique<TestStore>();
+        seedCardWithBody(store->context(), ProjectId, CardId, ProjectItemTypes::Story, QStringLiteral("Lines"),
+                         MillionLines, QStringLiteral("LINES-DOC"), importedBody(millionLines()));
+    }
+};
+
+// Goal: under 3 s from the stored card to the editor's first screen painted and a typed character in the text.
+BENCHMARK_DEFINE_F(MillionLineCard, BM_OpenCardMillionLines)(benchmark::State& state)
+{
+    double growth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = statusMegabytes("VmRSS");
+        resetPeak();
+        state.ResumeTiming();
+        open();
+        const QImage screen = paint();
+        // Typed where the editor put the caret, as the writer would: the top of a card never opened before. The
+        // rest of the text is laid out afterwards, a piece at a time between the window's events.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(editor->editor(), &press);
+        QApplication::processEvents();
+        state.PauseTiming();
+        growth = std::max(growth, statusMegabytes("VmHWM") - before);
+        const QTextDocument& text = *editor->editor()->document();
+        const bool whole = editor->contentLoaded() && text.blockCount() == MillionLines &&
+                           text.firstBlock().text() == QStringLiteral("a0") &&
+                           text.lastBlock().text() == QStringLiteral("9999.") && showsText(screen);
+        close();
+        state.ResumeTiming();
+        if (!whole) {
+            state.SkipWithError("the card did not open whole with the typed character");
+            break;
+        }
+    }
+    state.counters["peak_growth_MB"] = growth;
+}
+BENCHMARK_REGISTER_F(MillionLineCard, BM_OpenCardMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
