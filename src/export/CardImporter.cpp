@@ -11,15 +11,19 @@
 #include "platform/Alert.h"
 #include "platform/Dispatch.h"
 #include "platform/Uuid.h"
+#include "platform/archive/AttributedStringArchive.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "richtext/AttachmentNormaliser.h"
 #include "richtext/RichTextDocumentFormat.h"
 #include "richtext/TextRuns.h"
 
+#include <QColor>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextDocument>
 
 qint64 CardImporter::itemTypeForFilter(qint64 filterType)
@@ -85,23 +89,103 @@ CardImporter::PreparedCard CardImporter::prepareCard(const QString& filePath, bo
 {
     ReadResult read = readDocument(filePath, isRtf);
     if (read.outcome != ReadOutcome::Text)
-        return {read.outcome, read.reason};
+        return refused(read.outcome, read.reason);
+    if (!read.document)
+        return preparePlainText(read.text);
     QTextDocument& document = *read.document;
+    if (hasOverlongParagraph(document))
+        return refused(ReadOutcome::Unreadable, ParagraphTooLongReason);
     AttachmentNormaliser::normalise(document, false);
     TextRuns::setFontSize(document, ImportFontSize);
     std::optional<QByteArray> body = RichTextDocumentFormat::getData(document, std::nullopt);
     if (!body)
         return {};
+    return preparedFrom(document.toPlainText(), std::move(*body));
+}
+
+CardImporter::PreparedCard CardImporter::preparePlainText(const QString& text)
+{
+    if (hasOverlongParagraph(text))
+        return refused(ReadOutcome::Unreadable, ParagraphTooLongReason);
+    // The one format every character and paragraph end of an imported text is stored in.
+    QTextCharFormat format;
+    TextRuns::setBaseFont(format, ImportFontSize);
+    format.setForeground(QColor(Qt::black));
+    return preparedFrom(plainTextOf(text), AttributedStringArchive::encodePlainText(text, format));
+}
+
+CardImporter::PreparedCard CardImporter::refused(ReadOutcome outcome, const QString& reason)
+{
+    PreparedCard card;
+    card.outcome = outcome;
+    card.reason = reason;
+    return card;
+}
+
+CardImporter::PreparedCard CardImporter::preparedFrom(const QString& text, QByteArray body)
+{
     PreparedCard card;
     card.outcome = ReadOutcome::Text;
-    const QString text = document.toPlainText();
     card.title = SharedHelpers::getSummary(text, SharedHelpers::TitleSize);
     card.summary = SharedHelpers::getSummary(text, SharedHelpers::SummarySize);
     card.wordCount = SharedHelpers::countWords(text);
     card.charCount = text.size();
     card.terms = Indexer::terms({card.title, text});
-    card.body = std::move(*body);
+    card.body = std::move(body);
     return card;
+}
+
+namespace {
+
+// Where a text document ends a paragraph.
+bool endsParagraph(QChar character)
+{
+    switch (character.unicode()) {
+    case u'\n':
+    case u'\r':
+    case QChar::ParagraphSeparator:
+    case 0xFDD0: // the beginning and the end of a frame
+    case 0xFDD1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool CardImporter::hasOverlongParagraph(const QString& text)
+{
+    qsizetype length = 0;
+    for (const QChar character : text) {
+        length = endsParagraph(character) ? 0 : length + 1;
+        if (length > MaxParagraphCharacters)
+            return true;
+    }
+    return false;
+}
+
+bool CardImporter::hasOverlongParagraph(const QTextDocument& document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        // A block's length counts the paragraph end after it.
+        if (block.length() - 1 > MaxParagraphCharacters)
+            return true;
+    }
+    return false;
+}
+
+QString CardImporter::plainTextOf(const QString& text)
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar& character : plain) {
+        if (endsParagraph(character) || character == QChar::LineSeparator)
+            character = QLatin1Char('\n');
+        else if (character == QChar::Nbsp)
+            character = QLatin1Char(' ');
+    }
+    return plain;
 }
 
 CardImporter::FileBytes CardImporter::readFile(const QString& filePath)
@@ -126,22 +210,21 @@ CardImporter::ReadResult CardImporter::readDocument(const QString& filePath, boo
 {
     const FileBytes file = readFile(filePath);
     if (!file.bytes)
-        return {ReadOutcome::Unreadable, nullptr, file.reason};
+        return {ReadOutcome::Unreadable, nullptr, file.reason, QString()};
     const QByteArray& bytes = *file.bytes;
     if (bytes.isEmpty())
-        return {ReadOutcome::EmptyFile, nullptr, QString()};
+        return {ReadOutcome::EmptyFile, nullptr, QString(), QString()};
     if (isRtf) {
         std::unique_ptr<QTextDocument> document = readRtfWithImages(bytes);
         if (!document)
             return {};
-        return {ReadOutcome::Text, std::move(document), QString()};
+        return {ReadOutcome::Text, std::move(document), QString(), QString()};
     }
-    const std::optional<QString> text = TextDecoder::safeTextDecode(bytes);
+    // Plain text needs no document: its card is made from the text alone.
+    std::optional<QString> text = TextDecoder::safeTextDecode(bytes);
     if (!text)
         return {};
-    auto document = std::make_unique<QTextDocument>();
-    document->setPlainText(*text);
-    return {ReadOutcome::Text, std::move(document), QString()};
+    return {ReadOutcome::Text, nullptr, QString(), std::move(*text)};
 }
 
 std::unique_ptr<QTextDocument> CardImporter::readRtfWithImages(const QByteArray& rtf)
