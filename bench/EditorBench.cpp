@@ -11,19 +11,21 @@
 #include "core/ProjectItemDocument.h"
 #include "core/StoreConstants.h"
 #include "editors/PvEditViewController.h"
+#include "export/CardImporter.h"
 #include "platform/Delays.h"
 #include "platform/NavigationController.h"
 #include "platform/ProgressHud.h"
 #include "richtext/PvTextView.h"
 #include "richtext/QJTextAttachment.h"
 #include "richtext/RichTextDocumentFormat.h"
-#include "richtext/TextRuns.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -231,12 +233,36 @@ QString millionLines()
     return text;
 }
 
-QByteArray importedBody(const QString& text)
+// The card the board's import makes of the text file, timed from the call to the card saved. Nothing when the
+// import made none.
+ProjectItem* importMillionLines(ManagedObjectContext* context, double* seconds = nullptr)
 {
-    QTextDocument document;
-    document.setPlainText(text);
-    TextRuns::setFontSize(document, 14.0);
-    return *RichTextDocumentFormat::getData(document, std::nullopt);
+    auto* project = context->insertNew<Project>();
+    project->setUniqueIdentifier(ProjectId);
+    project->setProjectTitle(QStringLiteral("Bench"));
+    context->save();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lines.txt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(millionLines().toUtf8()) <= 0)
+        return nullptr;
+    file.close();
+    QElapsedTimer timer;
+    timer.start();
+    bool done = false;
+    ProjectItem* card = nullptr;
+    CardImporter::importCard(
+        context, ProjectId, ItemIds::Top, path, false, ProjectItemTypes::Story,
+        [&](ProjectItem* imported) {
+            card = imported;
+            done = true;
+        },
+        nullptr);
+    if (!waitFor([&done] { return done; }, 300000))
+        return nullptr;
+    if (seconds)
+        *seconds = timer.elapsed() / 1000.0;
+    return card;
 }
 
 // A value of the process's memory in /proc/self/status, in megabytes.
@@ -278,14 +304,46 @@ public:
     {
         Delays::setFactor(0);
         store = std::make_unique<TestStore>();
-        seedCardWithBody(store->context(), ProjectId, CardId, ProjectItemTypes::Story, QStringLiteral("Lines"),
-                         MillionLines, QStringLiteral("LINES-DOC"), importedBody(millionLines()));
+        imported = importMillionLines(store->context()) != nullptr;
     }
+
+    bool imported = false;
 };
+
+// Goal: linear in the file's length; a text file of a million short lines (5 MB) as a card in a few seconds.
+void BM_ImportCardMillionLines(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Delays::setFactor(0);
+        auto store = std::make_unique<TestStore>();
+        const double before = statusMegabytes("VmRSS");
+        resetPeak();
+        state.ResumeTiming();
+        double seconds = 0;
+        ProjectItem* card = importMillionLines(store->context(), &seconds);
+        state.PauseTiming();
+        state.counters["import_s"] = seconds;
+        state.counters["peak_growth_MB"] = statusMegabytes("VmHWM") - before;
+        const bool whole = card && card->wordCount() == MillionLines && !store->context()->hasChanges();
+        store.reset();
+        Delays::setFactor(1);
+        state.ResumeTiming();
+        if (!whole) {
+            state.SkipWithError("the text file did not become a whole card");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ImportCardMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Goal: under 3 s from the stored card to the editor's first screen painted and a typed character in the text.
 BENCHMARK_DEFINE_F(MillionLineCard, BM_OpenCardMillionLines)(benchmark::State& state)
 {
+    if (!imported) {
+        state.SkipWithError("the text file was not imported");
+        return;
+    }
     double growth = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -295,7 +353,8 @@ BENCHMARK_DEFINE_F(MillionLineCard, BM_OpenCardMillionLines)(benchmark::State& s
         open();
         const QImage screen = paint();
         // Typed where the editor put the caret, as the writer would: the top of a card never opened before. The
-        // rest of the text is laid out afterwards, a piece at a time between the window's events.
+        // rest of the text is laid out afterwards, a piece at a time between the window's events; the platform's
+        // layout moves every paragraph laid out below an edit, so a key costs more the further that has gone.
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QApplication::sendEvent(editor->editor(), &press);
         QApplication::processEvents();
