@@ -96,7 +96,12 @@ CardImporter::PreparedCard CardImporter::prepareCard(const QString& filePath, bo
     if (hasOverlongParagraph(document))
         return refused(ReadOutcome::Unreadable, ParagraphTooLongReason);
     AttachmentNormaliser::normalise(document, false);
-    TextRuns::setFontSize(document, ImportFontSize);
+    // The default font, and already black on no background as the stored copy wants it: one pass over a long
+    // file's runs, where the copy then finds nothing left to change.
+    TextRuns::apply(document, [](QTextCharFormat& format) {
+        storedFormat(format);
+        return true;
+    });
     std::optional<QByteArray> body = RichTextDocumentFormat::getData(document, std::nullopt);
     if (!body)
         return {};
@@ -109,9 +114,15 @@ CardImporter::PreparedCard CardImporter::preparePlainText(const QString& text)
         return refused(ReadOutcome::Unreadable, ParagraphTooLongReason);
     // The one format every character and paragraph end of an imported text is stored in.
     QTextCharFormat format;
-    TextRuns::setBaseFont(format, ImportFontSize);
-    format.setForeground(QColor(Qt::black));
+    storedFormat(format);
     return preparedFrom(plainTextOf(text), AttributedStringArchive::encodePlainText(text, format));
+}
+
+void CardImporter::storedFormat(QTextCharFormat& format)
+{
+    TextRuns::setBaseFont(format, ImportFontSize);
+    format.clearBackground();
+    format.setForeground(QColor(Qt::black));
 }
 
 CardImporter::PreparedCard CardImporter::refused(ReadOutcome outcome, const QString& reason)

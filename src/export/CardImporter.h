@@ -9,6 +9,7 @@
 
 class ManagedObjectContext;
 class ProjectItem;
+class QTextCharFormat;
 class QTextDocument;
 class QWidget;
 
@@ -96,6 +97,8 @@ private:
     static PreparedCard preparePlainText(const QString& text);
     static PreparedCard preparedFrom(const QString& text, QByteArray body);
     static PreparedCard refused(ReadOutcome outcome, const QString& reason);
+    // A run as an imported card stores it: the default font at the import size, black on no background.
+    static void storedFormat(QTextCharFormat& format);
     // RTF whose embedded PNG pictures become image attachments, with other programs' right indents let go.
     static std::unique_ptr<QTextDocument> readRtfWithImages(const QByteArray& rtf);
     static ProjectItem* createCard(ManagedObjectContext* context, const QString& projectId, const QString& folderId,
