@@ -313,7 +313,7 @@ TEST_F(CardImporterTest, paragraphLongerThanTheEditorSetsInTimeIsRefusedWithTheR
 
     // Every way a text document ends a paragraph ends one here; a line separator does not.
     const QString run(limit, u'z');
-    for (const QString end : {QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("\u2029")})
+    for (const QString& end : {QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("\u2029")})
         EXPECT_FALSE(CardImporter::hasOverlongParagraph(run + end + run)) << end.toStdString();
     EXPECT_TRUE(CardImporter::hasOverlongParagraph(run + QStringLiteral("\u2028") + run));
     EXPECT_TRUE(CardImporter::hasOverlongParagraph(QStringLiteral("\n") + run + u'z'));
