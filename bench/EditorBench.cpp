@@ -1,6 +1,7 @@
 // The full editor on a long card (20,000 words, 5 images), as a writer waits for it: opening to a laid-out,
 // painted first screen, one typed character with every change handler, the save after the indicator's wait, and
-// the snapshot gathered on the GUI thread.
+// the snapshot gathered on the GUI thread. And a card of a million short lines, as a text file imports it, opened
+// the same way, with the growth of the process's peak resident size over the opening ("peak_growth_MB").
 #include "BenchCard.h"
 #include "TestStore.h"
 #include "TestWait.h"
@@ -10,6 +11,7 @@
 #include "core/ProjectItemDocument.h"
 #include "core/StoreConstants.h"
 #include "editors/PvEditViewController.h"
+#include "export/CardImporter.h"
 #include "platform/Delays.h"
 #include "platform/NavigationController.h"
 #include "platform/ProgressHud.h"
@@ -18,9 +20,13 @@
 #include "richtext/RichTextDocumentFormat.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThread>
@@ -212,5 +218,161 @@ BENCHMARK_DEFINE_F(LongCard, BM_GatherSnapshot20k)(benchmark::State& state)
         state.SkipWithError("the snapshot is not the card as typed");
 }
 BENCHMARK_REGISTER_F(LongCard, BM_GatherSnapshot20k)->Unit(benchmark::kMillisecond);
+
+// A text file of a million short lines (5 MB), stored as the card import stores it: the default font at 14 points.
+constexpr int MillionLines = 1000000;
+
+QString millionLines()
+{
+    QString text;
+    text.reserve(MillionLines * 5);
+    for (int i = 0; i < MillionLines; ++i) {
+        text += QString::number(i % 10000);
+        text += QLatin1Char(i + 1 < MillionLines ? '\n' : '.');
+    }
+    return text;
+}
+
+// The card the board's import makes of the text file, timed from the call to the card saved. Nothing when the
+// import made none.
+ProjectItem* importMillionLines(ManagedObjectContext* context, double* seconds = nullptr)
+{
+    auto* project = context->insertNew<Project>();
+    project->setUniqueIdentifier(ProjectId);
+    project->setProjectTitle(QStringLiteral("Bench"));
+    context->save();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lines.txt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(millionLines().toUtf8()) <= 0)
+        return nullptr;
+    file.close();
+    QElapsedTimer timer;
+    timer.start();
+    bool done = false;
+    ProjectItem* card = nullptr;
+    CardImporter::importCard(
+        context, ProjectId, ItemIds::Top, path, false, ProjectItemTypes::Story,
+        [&](ProjectItem* imported) {
+            card = imported;
+            done = true;
+        },
+        nullptr);
+    if (!waitFor([&done] { return done; }, 300000))
+        return nullptr;
+    if (seconds)
+        *seconds = timer.elapsed() / 1000.0;
+    return card;
+}
+
+// A value of the process's memory in /proc/self/status, in megabytes.
+double statusMegabytes(const QByteArray& key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Whether text was painted: the card's lines are dark on a white page.
+bool showsText(const QImage& image)
+{
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            if (qGray(image.pixel(x, y)) < 100)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The peak resident mark starts again from the present size, so that making the card is not counted.
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+class MillionLineCard : public LongCard {
+public:
+    void SetUp(const benchmark::State&) override
+    {
+        Delays::setFactor(0);
+        store = std::make_unique<TestStore>();
+        imported = importMillionLines(store->context()) != nullptr;
+    }
+
+    bool imported = false;
+};
+
+// Goal: linear in the file's length; a text file of a million short lines (5 MB) as a card in a few seconds.
+void BM_ImportCardMillionLines(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Delays::setFactor(0);
+        auto store = std::make_unique<TestStore>();
+        const double before = statusMegabytes("VmRSS");
+        resetPeak();
+        state.ResumeTiming();
+        double seconds = 0;
+        ProjectItem* card = importMillionLines(store->context(), &seconds);
+        state.PauseTiming();
+        state.counters["import_s"] = seconds;
+        state.counters["peak_growth_MB"] = statusMegabytes("VmHWM") - before;
+        const bool whole = card && card->wordCount() == MillionLines && !store->context()->hasChanges();
+        store.reset();
+        Delays::setFactor(1);
+        state.ResumeTiming();
+        if (!whole) {
+            state.SkipWithError("the text file did not become a whole card");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ImportCardMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Goal: under 3 s from the stored card to the editor's first screen painted and a typed character in the text.
+BENCHMARK_DEFINE_F(MillionLineCard, BM_OpenCardMillionLines)(benchmark::State& state)
+{
+    if (!imported) {
+        state.SkipWithError("the text file was not imported");
+        return;
+    }
+    double growth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = statusMegabytes("VmRSS");
+        resetPeak();
+        state.ResumeTiming();
+        open();
+        const QImage screen = paint();
+        // Typed where the editor put the caret, as the writer would: the top of a card never opened before. The
+        // rest of the text is laid out afterwards, a piece at a time between the window's events; the platform's
+        // layout moves every paragraph laid out below an edit, so a key costs more the further that has gone.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(editor->editor(), &press);
+        QApplication::processEvents();
+        state.PauseTiming();
+        growth = std::max(growth, statusMegabytes("VmHWM") - before);
+        const QTextDocument& text = *editor->editor()->document();
+        const bool whole = editor->contentLoaded() && text.blockCount() == MillionLines &&
+                           text.firstBlock().text() == QStringLiteral("a0") &&
+                           text.lastBlock().text() == QStringLiteral("9999.") && showsText(screen);
+        close();
+        state.ResumeTiming();
+        if (!whole) {
+            state.SkipWithError("the card did not open whole with the typed character");
+            break;
+        }
+    }
+    state.counters["peak_growth_MB"] = growth;
+}
+BENCHMARK_REGISTER_F(MillionLineCard, BM_OpenCardMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

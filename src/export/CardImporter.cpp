@@ -11,15 +11,19 @@
 #include "platform/Alert.h"
 #include "platform/Dispatch.h"
 #include "platform/Uuid.h"
+#include "platform/archive/AttributedStringArchive.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "richtext/AttachmentNormaliser.h"
 #include "richtext/RichTextDocumentFormat.h"
 #include "richtext/TextRuns.h"
 
+#include <QColor>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextDocument>
 
 qint64 CardImporter::itemTypeForFilter(qint64 filterType)
@@ -87,28 +91,120 @@ CardImporter::PreparedCard CardImporter::prepareCard(const QString& filePath, bo
 {
     ReadResult read = readDocument(filePath, isRtf);
     if (read.outcome != ReadOutcome::Text)
-        return {read.outcome, read.reason};
+        return refused(read.outcome, read.reason);
+    if (!read.document)
+        return preparePlainText(read.text);
     QTextDocument& document = *read.document;
+    if (hasOverlongParagraph(document))
+        return refused(ReadOutcome::Unreadable, ParagraphTooLongReason);
     AttachmentNormaliser::normalise(document, false);
-    TextRuns::setFontSize(document, ImportFontSize);
+    // The default font, and already black on no background as the stored copy wants it: one pass over a long
+    // file's runs, where the copy then finds nothing left to change.
+    TextRuns::apply(document, [](QTextCharFormat& format) {
+        storedFormat(format);
+        return true;
+    });
     std::optional<QByteArray> body = RichTextDocumentFormat::getData(document, std::nullopt);
     if (!body)
         return {};
+    PreparedCard card = preparedFrom(document.toPlainText(), std::move(*body));
+    card.partlyRead = read.partlyRead;
+    return card;
+}
+
+CardImporter::PreparedCard CardImporter::preparePlainText(const QString& text)
+{
+    if (hasOverlongParagraph(text))
+        return refused(ReadOutcome::Unreadable, ParagraphTooLongReason);
+    // The one format every character and paragraph end of an imported text is stored in.
+    QTextCharFormat format;
+    storedFormat(format);
+    return preparedFrom(plainTextOf(text), AttributedStringArchive::encodePlainText(text, format));
+}
+
+void CardImporter::storedFormat(QTextCharFormat& format)
+{
+    TextRuns::setBaseFont(format, ImportFontSize);
+    format.clearBackground();
+    format.setForeground(QColor(Qt::black));
+}
+
+CardImporter::PreparedCard CardImporter::refused(ReadOutcome outcome, const QString& reason)
+{
+    PreparedCard card;
+    card.outcome = outcome;
+    card.reason = reason;
+    return card;
+}
+
+CardImporter::PreparedCard CardImporter::preparedFrom(const QString& text, QByteArray body)
+{
     // Pictures stored in a card's own form may take more room than the file gave them: the card is bounded as a
     // file is, so that every card can be backed up and read back.
-    if (body->size() > MaxFileBytes)
-        return {ReadOutcome::Unreadable, CardTooLargeReason};
+    if (body.size() > MaxFileBytes)
+        return refused(ReadOutcome::Unreadable, CardTooLargeReason);
     PreparedCard card;
     card.outcome = ReadOutcome::Text;
-    card.partlyRead = read.partlyRead;
-    const QString text = document.toPlainText();
     card.title = SharedHelpers::getSummary(text, SharedHelpers::TitleSize);
     card.summary = SharedHelpers::getSummary(text, SharedHelpers::SummarySize);
     card.wordCount = SharedHelpers::countWords(text);
     card.charCount = text.size();
     card.terms = Indexer::terms({card.title, text});
-    card.body = std::move(*body);
+    card.body = std::move(body);
     return card;
+}
+
+namespace {
+
+// Where a text document ends a paragraph.
+bool endsParagraph(QChar character)
+{
+    switch (character.unicode()) {
+    case u'\n':
+    case u'\r':
+    case QChar::ParagraphSeparator:
+    case 0xFDD0: // the beginning and the end of a frame
+    case 0xFDD1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool CardImporter::hasOverlongParagraph(const QString& text)
+{
+    qsizetype length = 0;
+    for (const QChar character : text) {
+        length = endsParagraph(character) ? 0 : length + 1;
+        if (length > MaxParagraphCharacters)
+            return true;
+    }
+    return false;
+}
+
+bool CardImporter::hasOverlongParagraph(const QTextDocument& document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        // A block's length counts the paragraph end after it.
+        if (block.length() - 1 > MaxParagraphCharacters)
+            return true;
+    }
+    return false;
+}
+
+QString CardImporter::plainTextOf(const QString& text)
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar& character : plain) {
+        if (endsParagraph(character) || character == QChar::LineSeparator)
+            character = QLatin1Char('\n');
+        else if (character == QChar::Nbsp)
+            character = QLatin1Char(' ');
+    }
+    return plain;
 }
 
 CardImporter::FileBytes CardImporter::readFile(const QString& filePath)
@@ -133,23 +229,22 @@ CardImporter::ReadResult CardImporter::readDocument(const QString& filePath, boo
 {
     const FileBytes file = readFile(filePath);
     if (!file.bytes)
-        return {ReadOutcome::Unreadable, nullptr, file.reason};
+        return {ReadOutcome::Unreadable, nullptr, file.reason, QString()};
     const QByteArray& bytes = *file.bytes;
     if (bytes.isEmpty())
-        return {ReadOutcome::EmptyFile, nullptr, QString()};
+        return {ReadOutcome::EmptyFile, nullptr, QString(), QString()};
     if (isRtf) {
         bool partlyRead = false;
         std::unique_ptr<QTextDocument> document = readRtfWithImages(bytes, &partlyRead);
         if (!document)
             return {};
-        return {ReadOutcome::Text, std::move(document), QString(), partlyRead};
+        return {ReadOutcome::Text, std::move(document), QString(), QString(), partlyRead};
     }
-    const std::optional<QString> text = TextDecoder::safeTextDecode(bytes);
+    // Plain text needs no document: its card is made from the text alone.
+    std::optional<QString> text = TextDecoder::safeTextDecode(bytes);
     if (!text)
         return {};
-    auto document = std::make_unique<QTextDocument>();
-    document->setPlainText(*text);
-    return {ReadOutcome::Text, std::move(document), QString()};
+    return {ReadOutcome::Text, nullptr, QString(), std::move(*text)};
 }
 
 std::unique_ptr<QTextDocument> CardImporter::readRtfWithImages(const QByteArray& rtf, bool* partlyRead)

@@ -9,6 +9,7 @@
 
 class ManagedObjectContext;
 class ProjectItem;
+class QTextCharFormat;
 class QTextDocument;
 class QWidget;
 
@@ -32,11 +33,25 @@ public:
     static inline const QString PartlyReadMessage =
         QStringLiteral("Part of the file could not be read: it is nested more than 512 levels deep. The new card "
                        "holds the rest.");
+    static inline const QString ParagraphTooLongReason =
+        QStringLiteral("It holds a paragraph longer than 65,536 characters, more than the editor can set in time. "
+                       "Break it into shorter paragraphs and import it again.");
     static inline const QString ErrorButton = QStringLiteral("OK");
     // Imported text is set in the default font at this size, whatever fonts the file carried.
     static constexpr qreal ImportFontSize = 14.0;
     // A card is one piece of writing; a file larger than this is not read into memory.
     static constexpr qint64 MaxFileBytes = qint64(64) * 1024 * 1024;
+    // The longest paragraph a card takes, in UTF-16 units. The editor sets a paragraph as a whole, on opening and
+    // again at each keystroke in it, and one without a place to break its lines costs the square of its length:
+    // at this length about a second to show and a third of one for each key, on a busy machine.
+    static constexpr qsizetype MaxParagraphCharacters = 65536;
+
+    // Whether a text has a paragraph longer than MaxParagraphCharacters, paragraphs ending where a text
+    // document ends them.
+    static bool hasOverlongParagraph(const QString& text);
+    static bool hasOverlongParagraph(const QTextDocument& document);
+    // The plain text of a document made of text, as QTextDocument::toPlainText() gives it, without the document.
+    static QString plainTextOf(const QString& text);
 
     // Reads the file (as RTF with pictures when isRtf, else as text) off the window's thread, so that a long file
     // leaves the window painting and the progress indicator turning; then, back on the window's thread, creates the
@@ -62,8 +77,10 @@ private:
     };
     struct ReadResult {
         ReadOutcome outcome = ReadOutcome::Undecodable;
+        // An RTF file's text; none for a text file, whose words are in text.
         std::unique_ptr<QTextDocument> document;
         QString reason;
+        QString text;
         // Part of the file was left out of the document.
         bool partlyRead = false;
     };
@@ -86,6 +103,12 @@ private:
     static void finishImport(const ImportRequest& request, const PreparedCard& prepared);
     static FileBytes readFile(const QString& filePath);
     static ReadResult readDocument(const QString& filePath, bool isRtf);
+    // A text file's card, made without a text document: a million lines cost about their own size.
+    static PreparedCard preparePlainText(const QString& text);
+    static PreparedCard preparedFrom(const QString& text, QByteArray body);
+    static PreparedCard refused(ReadOutcome outcome, const QString& reason);
+    // A run as an imported card stores it: the default font at the import size, black on no background.
+    static void storedFormat(QTextCharFormat& format);
     // RTF whose embedded PNG pictures become image attachments, with other programs' right indents let go.
     static std::unique_ptr<QTextDocument> readRtfWithImages(const QByteArray& rtf, bool* partlyRead = nullptr);
     static ProjectItem* createCard(ManagedObjectContext* context, const QString& projectId, const QString& folderId,

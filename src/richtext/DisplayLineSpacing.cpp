@@ -35,17 +35,20 @@ void restore(QTextBlockFormat& format, int property, const QVariant& own)
 
 void DisplayLineSpacing::apply(QTextDocument& text, qreal spacing)
 {
-    eachBlock(text, [spacing](QTextBlockFormat& format) {
-        if (format.hasProperty(AppliedProperty))
-            return false;
-        format.setProperty(AppliedProperty, true);
-        if (format.hasProperty(QTextFormat::LineHeight))
-            format.setProperty(OwnHeightProperty, format.property(QTextFormat::LineHeight));
-        if (format.hasProperty(QTextFormat::LineHeightType))
-            format.setProperty(OwnTypeProperty, format.property(QTextFormat::LineHeightType));
-        format.setLineHeight(spacing, QTextBlockFormat::LineDistanceHeight);
-        return true;
-    });
+    eachBlock(text, [spacing](QTextBlockFormat& format) { return applyTo(format, spacing); });
+}
+
+bool DisplayLineSpacing::applyTo(QTextBlockFormat& format, qreal spacing)
+{
+    if (format.hasProperty(AppliedProperty))
+        return false;
+    format.setProperty(AppliedProperty, true);
+    if (format.hasProperty(QTextFormat::LineHeight))
+        format.setProperty(OwnHeightProperty, format.property(QTextFormat::LineHeight));
+    if (format.hasProperty(QTextFormat::LineHeightType))
+        format.setProperty(OwnTypeProperty, format.property(QTextFormat::LineHeightType));
+    format.setLineHeight(spacing, QTextBlockFormat::LineDistanceHeight);
+    return true;
 }
 
 void DisplayLineSpacing::strip(QTextDocument& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTextBlockFormat>
 #include <QTextFormat>
 #include <QtGlobal>
 
@@ -15,6 +16,8 @@ public:
 
     // Every block of text not shown with spacing yet is shown with it; what the block had is kept aside.
     static void apply(QTextDocument& text, qreal spacing);
+    // What apply() makes of one block's format; false when it shows the spacing already.
+    static bool applyTo(QTextBlockFormat& format, qreal spacing);
     // Every block shown with spacing gets back what it had before; nothing else changes.
     static void strip(QTextDocument& text);
 

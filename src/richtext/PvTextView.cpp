@@ -185,6 +185,10 @@ RichTextDocumentFormat::LoadOptions PvTextView::loadOptions(bool adjust) const
     // No colour of its own: the text is drawn in the scheme's colour, whichever scheme comes later.
     options.fgColor = std::nullopt;
     options.darkMode = m_dark;
+    // Read straight into the form adoptDocument() shows it in, so that its passes find nothing left to change.
+    if (adjust)
+        options.sizeFromDefault = workingSize();
+    options.lineSpacing = m_lineSpacing;
     return options;
 }
 

@@ -6,6 +6,7 @@
 #include "core/Fonts.h"
 #include "core/TextDecoder.h"
 #include "platform/archive/AttributedStringArchive.h"
+#include "platform/archive/AttributedStringReader.h"
 #include "platform/rtf/RtfReader.h"
 
 #include <QTextDocument>
@@ -42,10 +43,37 @@ std::optional<QByteArray> RichTextDocumentFormat::getData(const QTextDocument& t
     return bytes;
 }
 
+namespace {
+
+// What the reader's steps make of one run: the scheme's colour, then the fonts the options ask for.
+void shapeRun(QTextCharFormat& format, const RichTextDocumentFormat::LoadOptions& options, const QFont& base)
+{
+    if (options.fgColor)
+        format.setForeground(*options.fgColor);
+    else
+        format.clearForeground();
+    if (!options.adjustFonts)
+        return;
+    if (options.fixedFontSize > 0)
+        TextRuns::setBaseFont(format, options.fixedFontSize);
+    else
+        TextRuns::scaleFont(format, base, options.fontSize, false);
+    if (options.sizeFromDefault && TextRuns::hasOwnSize(format) &&
+        qFuzzyCompare(TextRuns::pointSize(format), *options.sizeFromDefault))
+        TextRuns::clearOwnSize(format);
+}
+
+} // namespace
+
 RichTextDocumentFormat::LoadResult RichTextDocumentFormat::loadFrom(const QByteArray& data, const LoadOptions& options)
 {
     if (data.isEmpty())
         return emptyText();
+    if (std::unique_ptr<QTextDocument> shaped = shapedArchive(data, options)) {
+        shaped->setDefaultFont(Fonts::getDefaultFontWithSize(TextRuns::BaseFontSize));
+        AttachmentNormaliser::normalise(*shaped, options.darkMode, 0, -1, options.keepPictureBytes);
+        return {LoadStatus::Loaded, std::move(shaped)};
+    }
     std::unique_ptr<QTextDocument> document = TextDecoder::textFromData(data);
     if (!document)
         return {LoadStatus::Unreadable, nullptr};
@@ -73,6 +101,24 @@ RichTextDocumentFormat::LoadResult RichTextDocumentFormat::loadFromRTFData(const
     if (!document)
         return {LoadStatus::Unreadable, nullptr};
     return prepared(std::move(document), options);
+}
+
+std::unique_ptr<QTextDocument> RichTextDocumentFormat::shapedArchive(const QByteArray& data, const LoadOptions& options)
+{
+    if (!AttributedStringArchive::looksLikeArchive(data))
+        return nullptr;
+    // Colours and fonts go in as the text is built, which a long card of a million lines could not afford as
+    // passes over its runs afterwards. Attachments are still made whole afterwards: they are few.
+    const QFont base = Fonts::getDefaultFontWithSize(TextRuns::BaseFontSize);
+    AttributedStringReader::Shaping shaping;
+    shaping.character = [&options, &base](QTextCharFormat& format) {
+        shapeRun(format, options, base);
+    };
+    if (options.lineSpacing > 0)
+        shaping.paragraph = [&options](QTextBlockFormat& format) {
+            DisplayLineSpacing::applyTo(format, options.lineSpacing);
+        };
+    return AttributedStringArchive::decode(data, TextDecoder::cardBodyClasses(), shaping);
 }
 
 RichTextDocumentFormat::LoadResult RichTextDocumentFormat::emptyText()

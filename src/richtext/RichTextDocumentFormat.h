@@ -25,6 +25,11 @@ public:
         bool darkMode = false;
         // Pictures keep the bytes they were stored as, for a reader that shows them smaller and writes them whole.
         bool keepPictureBytes = false;
+        // When given, adjusted runs at exactly this size lose their own size and show at the document's default
+        // font, as a view that adjusts fonts keeps them (TextRuns::dropSize).
+        std::optional<qreal> sizeFromDefault;
+        // When positive, every paragraph shows this line height (DisplayLineSpacing::apply).
+        qreal lineSpacing = 0;
     };
 
     enum class LoadStatus {
@@ -65,6 +70,9 @@ public:
 
 private:
     static LoadResult emptyText();
+    // A stored archive read straight into the form the options ask for, in one pass; nullptr when the bytes are
+    // no archive we read.
+    static std::unique_ptr<QTextDocument> shapedArchive(const QByteArray& data, const LoadOptions& options);
     // The reader's steps after decoding: colour, attachments, fonts.
     static LoadResult prepared(std::unique_ptr<QTextDocument> document, const LoadOptions& options);
 };

@@ -34,9 +34,25 @@ public:
         auto found = m_changed.find(index);
         if (found == m_changed.end()) {
             QTextCharFormat changed = format;
-            found = m_changed.insert(index, m_change(changed) ? std::optional(changed) : std::nullopt);
+            // A change that leaves the format as it was costs nothing: a text read in its shown form is walked, not
+            // set again run by run.
+            const bool differs = m_change(changed) && changed != format;
+            found = m_changed.insert(index, differs ? std::optional(changed) : std::nullopt);
         }
         return *found;
+    }
+
+    // Whether the change alters any character format the document holds. Each distinct format is held once,
+    // whether one run uses it or a million, so a change that alters none of them needs no walk over the runs.
+    bool altersAny(const QTextDocument& document)
+    {
+        const QList<QTextFormat> formats = document.allFormats();
+        bool alters = false;
+        for (int index = 0; index < formats.size(); ++index) {
+            if (formats.at(index).isCharFormat() && of(index, formats.at(index).toCharFormat()))
+                alters = true;
+        }
+        return alters;
     }
 
 private:
@@ -60,6 +76,10 @@ void TextRuns::apply(QTextDocument& document, const std::function<bool(QTextChar
 {
     const int end = to < 0 ? document.characterCount() : to;
     ChangedFormats changed(change);
+    // Over the whole text the walk below costs a lookup or two in the document for every paragraph; a text read
+    // in the form it is shown in must not pay that for nothing.
+    if (from <= 0 && end >= document.characterCount() && !changed.altersAny(document))
+        return;
     // Collected first: setting a format merges fragments and would move the walk under our feet.
     QList<RunChange> changes;
     QList<QTextBlock> blocks;

@@ -3,18 +3,22 @@
 #include "StoredRows.h"
 #include "TestWait.h"
 #include "core/DbHelpers.h"
+#include "core/SharedHelpers.h"
 #include "export/CardImporter.h"
 #include "platform/Alert.h"
 #include "platform/text/TextAttachment.h"
 #include "richtext/QJTextAttachment.h"
 #include "richtext/RichTextDocumentFormat.h"
+#include "richtext/TextRuns.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QWidget>
+#include <tuple>
 
 namespace {
 
@@ -276,4 +280,67 @@ TEST_F(CardImporterTest, aFileThatCannotBeReadOrIsOverTheLimitCreatesNothingAndS
     EXPECT_EQ(import(tooLarge, false, ProjectItemTypes::Story), nullptr);
     ASSERT_NE(Alert::topmost(), nullptr);
     EXPECT_EQ(Alert::topmost()->message(), CardImporter::ErrorMessage);
+}
+
+// A text file's card is made without a text document; it is the card the document made of its text gives.
+TEST_F(CardImporterTest, textFileIsStoredAsItsTextDocumentWouldBe)
+{
+    const QString text = QStringLiteral("First\u00A0line\r\nsecond\rthird\u2029fourth\u2028still fourth\t\n\nlast");
+    ProjectItem* card = import(writeFile("ends.txt", text.toUtf8()), false, ProjectItemTypes::Story);
+    ASSERT_NE(card, nullptr);
+
+    QTextDocument document;
+    document.setPlainText(text);
+    TextRuns::setFontSize(document, CardImporter::ImportFontSize);
+    const QString plain = document.toPlainText();
+    EXPECT_EQ(CardImporter::plainTextOf(text), plain);
+    EXPECT_EQ(card->title(), SharedHelpers::getSummary(plain, SharedHelpers::TitleSize));
+    EXPECT_EQ(card->summary(), SharedHelpers::getSummary(plain, SharedHelpers::SummarySize));
+    EXPECT_EQ(card->wordCount(), SharedHelpers::countWords(plain));
+    EXPECT_EQ(card->charCount(), plain.size());
+    ProjectItemDocument* stored = DbHelpers::getItemDocument(context(), card->uniqueIdentifier());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->content(), RichTextDocumentFormat::getData(document, std::nullopt));
+}
+
+// A paragraph the editor could not set in time is refused with the reason; one of exactly the limit is taken.
+TEST_F(CardImporterTest, paragraphLongerThanTheEditorSetsInTimeIsRefusedWithTheReason)
+{
+    const qsizetype limit = CardImporter::MaxParagraphCharacters;
+    const QByteArray atLimit = "A short first line.\r\n" + QByteArray(limit, 'x') + "\nand a last one";
+    const QByteArray overLimit = "A short first line.\r\n" + QByteArray(limit + 1, 'x') + "\nand a last one";
+    const auto rtf = [](qsizetype length) {
+        return "{\\rtf1\\ansi Title\\par " + QByteArray(length, 'y') + "}";
+    };
+    const qint64 before = context()->count(ProjectItem::fetchRequest());
+
+    for (const auto& [name, bytes, isRtf] : {std::tuple{"at.txt", atLimit, false}, {"at.rtf", rtf(limit), true}}) {
+        ProjectItem* card = import(writeFile(name, bytes), isRtf, ProjectItemTypes::Story);
+        ASSERT_NE(card, nullptr) << name;
+        EXPECT_TRUE(Alert::presented().isEmpty()) << name;
+        const std::unique_ptr<QTextDocument> text = body(card);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->findBlockByNumber(1).length() - 1, limit) << name;
+    }
+    EXPECT_EQ(context()->count(ProjectItem::fetchRequest()), before + 2);
+
+    for (const auto& [name, bytes, isRtf] :
+         {std::tuple{"over.txt", overLimit, false}, {"over.rtf", rtf(limit + 1), true}}) {
+        int calls = 0;
+        EXPECT_EQ(import(writeFile(name, bytes), isRtf, ProjectItemTypes::Story, &calls), nullptr) << name;
+        EXPECT_EQ(calls, 1);
+        Alert* alert = Alert::topmost();
+        ASSERT_NE(alert, nullptr) << name;
+        EXPECT_EQ(alert->title(), CardImporter::ErrorTitle);
+        EXPECT_EQ(alert->message(), CardImporter::UnreadableMessage + CardImporter::ParagraphTooLongReason);
+        alert->trigger(0);
+    }
+    EXPECT_EQ(context()->count(ProjectItem::fetchRequest()), before + 2);
+
+    // Every way a text document ends a paragraph ends one here; a line separator does not.
+    const QString run(limit, u'z');
+    for (const QString& end : {QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("\u2029")})
+        EXPECT_FALSE(CardImporter::hasOverlongParagraph(run + end + run)) << end.toStdString();
+    EXPECT_TRUE(CardImporter::hasOverlongParagraph(run + QStringLiteral("\u2028") + run));
+    EXPECT_TRUE(CardImporter::hasOverlongParagraph(QStringLiteral("\n") + run + u'z'));
 }

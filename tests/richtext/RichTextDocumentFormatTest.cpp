@@ -7,11 +7,15 @@
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/text/TextAttachment.h"
+#include "richtext/AttachmentNormaliser.h"
 #include "richtext/CheckboxAttachment.h"
+#include "richtext/DisplayLineSpacing.h"
 #include "richtext/QJCheckboxAttachment.h"
 #include "richtext/QJTextAttachment.h"
 #include "richtext/QJUncheckedCheckboxAttachment.h"
+#include "richtext/TextRuns.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -244,4 +248,76 @@ TEST(RichTextDocumentFormatTest, picturesFillingTheCardsBudgetKeepTheirSizeAndOn
     EXPECT_EQ(sizesThroughTheStore(false), QList<QSize>(4, QSize(4096, 4096)));
     EXPECT_EQ(sizesThroughTheStore(true),
               QList<QSize>({QSize(4095, 4095), QSize(4096, 4096), QSize(4096, 4096), QSize(4096, 4096), QSize(1, 1)}));
+}
+
+namespace {
+
+// Every character's format, every paragraph's own and its paragraph end's, in the order of the text.
+QStringList formatsOf(const QTextDocument& document)
+{
+    QStringList formats;
+    const auto describe = [](const QTextFormat& format) {
+        QStringList properties;
+        const QMap<int, QVariant> all = format.properties();
+        for (auto it = all.cbegin(); it != all.cend(); ++it)
+            properties.append(QStringLiteral("%1=%2").arg(it.key()).arg(it.value().toString()));
+        return properties.join(u',');
+    };
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        formats.append(QStringLiteral("paragraph ") + describe(block.blockFormat()));
+        formats.append(QStringLiteral("starts ") + describe(block.charFormat()));
+        for (int position = block.position(); position < block.position() + block.length() - 1; ++position)
+            formats.append(describe(formatAt(document, position)));
+    }
+    return formats;
+}
+
+} // namespace
+
+// Read for a view, a stored card comes out exactly as the reader's passes over every run used to leave it:
+// colour, fonts and sizes, the shown line height, paragraph styles and attachments, run by run.
+TEST(RichTextDocumentFormatTest, cardReadInItsShownFormIsTheCardThePassesOverItsRunsMake)
+{
+    QTextDocument text;
+    QTextCursor cursor(&text);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    cursor.setBlockFormat(centred);
+    cursor.insertText(QStringLiteral("Title\n"), charFormat(QStringLiteral("Times"), 20, true));
+    cursor.insertText(QStringLiteral("plain "), charFormat(QStringLiteral("Helvetica"), 14));
+    cursor.insertText(QStringLiteral("italic\n\n"), charFormat(QStringLiteral("Courier"), 11, false, true));
+    QTextBlockFormat indented;
+    indented.setLeftMargin(30);
+    cursor.insertBlock(indented, charFormat(QStringLiteral("Helvetica"), 14));
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), QJCheckboxAttachment().format());
+    cursor.insertText(QStringLiteral(" box"), charFormat(QStringLiteral("Helvetica"), 14));
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), QJTextAttachment(filled(30, 20)).format(text));
+    cursor.insertText(QStringLiteral("\n"), charFormat(QStringLiteral("Times"), 14));
+    const QByteArray bytes = stored(text);
+
+    RichTextDocumentFormat::LoadOptions options;
+    options.fgColor = QColor(0xDE, 0xDE, 0xDF);
+    options.darkMode = true;
+    for (const qreal fixed : {0.0, 12.0}) {
+        options.fixedFontSize = fixed;
+        options.sizeFromDefault = fixed > 0 ? fixed : options.fontSize * 14;
+        options.lineSpacing = DisplayLineSpacing::EditorSpacing;
+        const std::unique_ptr<QTextDocument> shaped = RichTextDocumentFormat::loadFrom(bytes, options).document;
+        ASSERT_NE(shaped, nullptr);
+
+        const std::unique_ptr<QTextDocument> passes =
+            AttributedStringArchive::decode(bytes, AttributedStringArchive::cardBodyClasses());
+        ASSERT_NE(passes, nullptr);
+        TextRuns::setForeground(*passes, options.fgColor);
+        AttachmentNormaliser::normalise(*passes, options.darkMode);
+        if (fixed > 0)
+            TextRuns::setFontSize(*passes, fixed);
+        else
+            TextRuns::scaleFonts(*passes, options.fontSize, false);
+        TextRuns::dropSize(*passes, *options.sizeFromDefault);
+        DisplayLineSpacing::apply(*passes, options.lineSpacing);
+
+        EXPECT_EQ(shaped->toRawText(), passes->toRawText());
+        EXPECT_EQ(formatsOf(*shaped), formatsOf(*passes)) << fixed;
+    }
 }

@@ -228,7 +228,8 @@ QByteArray AttributedStringArchive::encodePlainText(const QString& text, const Q
 }
 
 std::unique_ptr<QTextDocument> AttributedStringArchive::decode(const QByteArray& bytes,
-                                                               const QSet<QString>& allowedClasses)
+                                                               const QSet<QString>& allowedClasses,
+                                                               const AttributedStringReader::Shaping& shaping)
 {
     if (!looksLikeArchive(bytes)) {
         return nullptr;
@@ -242,7 +243,7 @@ std::unique_ptr<QTextDocument> AttributedStringArchive::decode(const QByteArray&
     if (!result.ok()) {
         return nullptr;
     }
-    return AttributedStringReader::read(*result.root);
+    return AttributedStringReader::read(*result.root, PictureBudget::CardBytes, shaping);
 }
 
 bool AttributedStringArchive::looksLikeArchive(const QByteArray& bytes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/archive/AttributedStringReader.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
@@ -22,7 +24,9 @@ public:
     // attributed string. The classes an attributed string is made of (strings, dictionaries, arrays, data,
     // fonts, colours, paragraph styles, NSTextAttachment and its file wrapper) are allowed whenever
     // "NSAttributedString" or "NSMutableAttributedString" is; attachment subclasses must be named.
-    static std::unique_ptr<QTextDocument> decode(const QByteArray& bytes, const QSet<QString>& allowedClasses);
+    // The text comes out already shaped (see AttributedStringReader::Shaping).
+    static std::unique_ptr<QTextDocument> decode(const QByteArray& bytes, const QSet<QString>& allowedClasses,
+                                                 const AttributedStringReader::Shaping& shaping = {});
     // Every class a stored card body may hold, our attachment classes included.
     static QSet<QString> cardBodyClasses();
     // True when bytes begin like a binary property list (a cheap test before a full decode).

@@ -166,8 +166,11 @@ private:
     int m_images = 0;
 };
 
-// Paragraph styles apply to whole paragraphs: each block takes the style found at its first character.
-void applyBlockFormats(QTextDocument& document, const AttributedStringRuns& runs, const QList<RunStyle>& styles)
+// Paragraph styles apply to whole paragraphs: each block takes the style found at its first character, and a block
+// after the last run the shaped plain paragraph when there is one. Neighbouring blocks of one style are set
+// together: one change for a stretch of paragraphs, not one for each of a long text's lines.
+void applyBlockFormats(QTextDocument& document, const AttributedStringRuns& runs, const QList<RunStyle>& styles,
+                       const std::optional<QTextBlockFormat>& afterRuns)
 {
     QList<qsizetype> ends;
     qsizetype end = 0;
@@ -176,16 +179,47 @@ void applyBlockFormats(QTextDocument& document, const AttributedStringRuns& runs
         ends.append(end);
     }
     QTextCursor cursor(&document);
+    const std::optional<QTextBlockFormat>* pending = nullptr;
+    int first = 0;
+    int last = 0;
+    const auto flush = [&] {
+        if (pending && *pending) {
+            cursor.setPosition(first);
+            cursor.setPosition(last, QTextCursor::KeepAnchor);
+            cursor.setBlockFormat(**pending);
+        }
+    };
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const auto found = std::upper_bound(ends.cbegin(), ends.cend(), qsizetype(block.position()));
-        if (found == ends.cend()) {
-            break;
+        const int position = block.position();
+        const auto found = std::upper_bound(ends.cbegin(), ends.cend(), qsizetype(position));
+        const std::optional<QTextBlockFormat>* format =
+            found == ends.cend() ? &afterRuns : &styles.at(runs.runs().at(found - ends.cbegin()).index).block;
+        if (format != pending) {
+            flush();
+            pending = format;
+            first = position;
         }
-        const auto& style = styles.at(runs.runs().at(found - ends.cbegin()).index);
-        if (style.block) {
-            cursor.setPosition(block.position());
-            cursor.setBlockFormat(*style.block);
+        last = position;
+    }
+    flush();
+}
+
+// Shapes each style once; the document's first paragraph end, which no run inserts, takes the shaped plain format.
+void shape(QList<RunStyle>& styles, RunStyle& plain, const AttributedStringReader::Shaping& shaping)
+{
+    for (RunStyle& style : styles) {
+        if (shaping.character)
+            shaping.character(style.character);
+        if (shaping.paragraph) {
+            style.block = style.block.value_or(QTextBlockFormat());
+            shaping.paragraph(*style.block);
         }
+    }
+    if (shaping.character)
+        shaping.character(plain.character);
+    if (shaping.paragraph) {
+        plain.block = QTextBlockFormat();
+        shaping.paragraph(*plain.block);
     }
 }
 
@@ -226,7 +260,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<QTextDocument> AttributedStringReader::read(const ArchiveObject& root, qint64 pictureBudgetBytes)
+std::unique_ptr<QTextDocument> AttributedStringReader::read(const ArchiveObject& root, qint64 pictureBudgetBytes,
+                                                            const Shaping& shaping)
 {
     if (root.kind() != ArchiveObject::Kind::Instance || !root.isKindOf(QStringLiteral("NSAttributedString"))) {
         return nullptr;
@@ -246,6 +281,8 @@ std::unique_ptr<QTextDocument> AttributedStringReader::read(const ArchiveObject&
     for (const ArchiveRef& dictionary : *dictionaries) {
         styles.append(styleOf(*dictionary));
     }
+    RunStyle plain;
+    shape(styles, plain, shaping);
     ImageReads images(styles, pictureBudgetBytes);
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
@@ -259,10 +296,12 @@ std::unique_ptr<QTextDocument> AttributedStringReader::read(const ArchiveObject&
         builder.insert(text.mid(position, run.length), run.index, styles.at(run.index));
         position += run.length;
     }
-    builder.insert(text.mid(position), -1, RunStyle{});
+    builder.insert(text.mid(position), -1, plain);
     images.collect(styles);
     builder.placeAttachments(styles);
-    applyBlockFormats(*document, *runs, styles);
+    applyBlockFormats(*document, *runs, styles, plain.block);
+    if (shaping.character)
+        QTextCursor(document.get()).setBlockCharFormat(plain.character);
     edit.endEditBlock();
     document->setUndoRedoEnabled(true);
     document->setModified(false);
