@@ -17,13 +17,13 @@
 #include "platform/ink/InkReader.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/RecordStream.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QDebug>
 #include <QTextCharFormat>
 #include <QTextDocument>
-#include <QtConcurrent/QtConcurrentMap>
 
 namespace {
 
@@ -208,9 +208,8 @@ OpmlStackItem Opml::makeStackItem(const QXmlStreamAttributes& attributes, const 
     return item;
 }
 
-std::optional<QString> Opml::createNewItem(ManagedObjectContext* context, const QString& projectId,
-                                           const OpmlStackItem& item, const OpmlReader::Limits& limits,
-                                           QList<ManagedObject*>& inserted) const
+std::optional<QString> Opml::createNewItem(RecordStream& stream, const QString& projectId, const OpmlStackItem& item,
+                                           const OpmlReader::Limits& limits) const
 {
     const qint64 text = limits.maxTextLength;
     if (!fits(item.title, text) || !fits(item.text, text) || !fits(item.summary, text) || !fits(item.cardNotes, text) ||
@@ -218,8 +217,8 @@ std::optional<QString> Opml::createNewItem(ManagedObjectContext* context, const 
         !fits(item.summaryImage, limits.maxEncodedBytes))
         return OpmlReader::TooLargeValueMessage;
 
+    ManagedObjectContext* context = stream.context();
     auto* record = context->insertNew<ProjectItem>();
-    inserted.append(record);
     record->setUniqueIdentifier(item.itemId);
     record->setProjectId(projectId);
     record->setParentItemId(item.parentItemId);
@@ -235,11 +234,16 @@ std::optional<QString> Opml::createNewItem(ManagedObjectContext* context, const 
     record->setDisplayOrder(item.displayOrder);
     record->setSummary(!item.summary.isEmpty() ? item.summary
                                                : SharedHelpers::getSummary(item.text, SharedHelpers::SummarySize));
+    // A summary picture larger than the program makes is scaled down once, when it is stored, so that no board
+    // decodes it at its own size.
     if (item.summaryImage)
-        record->setSummaryImage(*item.summaryImage);
+        record->setSummaryImage(
+            PictureReader::withinPixelsData(*item.summaryImage, ProjectItem::MaxSummaryImagePixels));
     record->setTerms(Indexer::terms({record->title(), item.text}));
     record->setWordCount(SharedHelpers::countWords(item.text));
     record->setCharCount(item.text.size());
+    const qint64 textBytes =
+        2 * (item.title.size() + item.text.size() + item.summary.size() + item.cardNotes.size() + item.tag.size());
 
     std::optional<QByteArray> content = item.content;
     if (content && content->isEmpty())
@@ -247,19 +251,21 @@ std::optional<QString> Opml::createNewItem(ManagedObjectContext* context, const 
     // A sketch without drawing data has no body yet: its editor starts it as an empty drawing, whereas a
     // rich-text body in its place would read as a damaged drawing.
     if (!content && !folder && item.itemFormat == ProjectItemFormats::Sketch)
-        return std::nullopt;
+        return stream.added(textBytes) ? std::nullopt : std::optional<QString>(StoreFailedMessage);
     auto* document = context->insertNew<ProjectItemDocument>();
-    inserted.append(document);
     document->setUniqueIdentifier(Uuid::uuidString());
     document->setProjectId(projectId);
     document->setParentItemId(item.itemId);
     // The bytes decide the type: an RTF body stays readable, a drawing stays a drawing.
-    document->setContent(content ? *content : bodyOfNote(item.text));
+    const QByteArray body = content ? *content : bodyOfNote(item.text);
+    document->setContent(body);
     document->setMimetype(content ? mimeTypeForBody(*content) : DocumentMimeTypes::RichText);
+    if (!stream.added(textBytes + body.size() + record->summaryImage().size()))
+        return StoreFailedMessage;
     return std::nullopt;
 }
 
-Opml::ImportResult Opml::importOpml(ManagedObjectContext* context, const QString& path, const QString& projectId,
+Opml::ImportResult Opml::importOpml(RecordStream& stream, const QString& path, const QString& projectId,
                                     const QString& topFolderId, qint64 childOffset,
                                     const OpmlReader::Limits& limits) const
 {
@@ -272,42 +278,43 @@ Opml::ImportResult Opml::importOpml(ManagedObjectContext* context, const QString
     };
     std::optional<QString> refusal;
     const auto end = [&](const OpmlStackItem& item) {
-        refusal = createNewItem(context, projectId, item, limits, result.inserted);
+        refusal = createNewItem(stream, projectId, item, limits);
         ++result.outlineCount;
         return !refusal;
     };
-    result.error = context ? OpmlReader(limits).read(path, root, start, end) : OpmlReader::UnreadableMessage;
+    result.error = stream.isOk() ? OpmlReader(limits).read(path, root, start, end) : StoreFailedMessage;
     if (refusal)
         result.error = refusal;
-    if (!result.error)
-        boundSummaryImages(result.inserted);
     if (result.error) {
         qWarning().noquote() << *result.error;
-        discardInserted(context, result.inserted);
-        result.inserted.clear();
+        stream.rollback();
         result.outlineCount = 0;
     }
     return result;
 }
 
-// A summary picture larger than the program makes is scaled down once, when it is stored, so that no board
-// decodes it at its own size. The pictures are scaled side by side: each takes as long as its full size.
-void Opml::boundSummaryImages(const QList<ManagedObject*>& inserted)
+Opml::ImportResult Opml::importOpml(const ManagedObjectModel& model, const QString& storePath, const QString& path,
+                                    const QString& projectId, const QString& topFolderId, qint64 childOffset,
+                                    const OpmlReader::Limits& limits) const
 {
-    QList<ProjectItem*> cards;
-    QList<QByteArray> images;
-    for (ManagedObject* object : inserted) {
-        auto* card = dynamic_cast<ProjectItem*>(object);
-        if (card && !card->summaryImage().isEmpty()) {
-            cards.append(card);
-            images.append(card->summaryImage());
-        }
+    RecordStream stream(model, storePath);
+    ImportResult result = importOpml(stream, path, projectId, topFolderId, childOffset, limits);
+    if (!result.error && !stream.commit()) {
+        qWarning().noquote() << stream.error().value_or(StoreError{}).description();
+        result.error = StoreFailedMessage;
+        result.outlineCount = 0;
     }
-    const QList<QByteArray> bounded = QtConcurrent::blockingMapped(images, [](const QByteArray& image) {
-        return PictureReader::withinPixelsData(image, ProjectItem::MaxSummaryImagePixels);
-    });
-    for (qsizetype i = 0; i < cards.size(); ++i)
-        cards[i]->setSummaryImage(bounded[i]);
+    return result;
+}
+
+Opml::ImportResult Opml::importOpml(ManagedObjectContext* context, const QString& path, const QString& projectId,
+                                    const QString& topFolderId, qint64 childOffset,
+                                    const OpmlReader::Limits& limits) const
+{
+    if (!context)
+        return {OpmlReader::UnreadableMessage, 0};
+    return importOpml(context->model(), RecordStream::storePathOf(*context), path, projectId, topFolderId, childOffset,
+                      limits);
 }
 
 std::optional<QString> Opml::putOpml(ManagedObjectContext* context, const QString& path, const QString& projectId,
@@ -315,22 +322,9 @@ std::optional<QString> Opml::putOpml(ManagedObjectContext* context, const QStrin
                                      const std::function<void(bool)>& completion) const
 {
     const ImportResult result = importOpml(context, path, projectId, topFolderId, childOffset);
-    const bool stored = !result.error && (result.inserted.isEmpty() || storeInserted(context, result.inserted));
     if (completion)
-        completion(stored);
+        completion(!result.error);
+    if (result.error == StoreFailedMessage)
+        return std::nullopt;
     return result.error;
-}
-
-bool Opml::storeInserted(ManagedObjectContext* context, const QList<ManagedObject*>& inserted)
-{
-    if (DbHelpers::saveManagedObjects(context, inserted))
-        return true;
-    discardInserted(context, inserted);
-    return false;
-}
-
-void Opml::discardInserted(ManagedObjectContext* context, const QList<ManagedObject*>& inserted)
-{
-    if (context)
-        context->deleteObjects(inserted);
 }

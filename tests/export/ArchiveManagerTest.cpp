@@ -2,17 +2,21 @@
 
 #include "ExternalTools.h"
 #include "RequiredTools.h"
+#include "SampleDocument.h"
 #include "StoredRows.h"
 #include "TestImages.h"
 #include "TestWait.h"
 #include "core/DbHelpers.h"
 #include "core/ProjectSetting.h"
 #include "core/ProjectStat.h"
+#include "core/SharedHelpers.h"
 #include "export/ArchiveManager.h"
 #include "platform/Alert.h"
 #include "platform/DocumentPicker.h"
 #include "platform/archive/AttributedStringArchive.h"
 #include "platform/ink/InkFormat.h"
+#include "platform/store/RecordStream.h"
+#include "platform/text/TextAttachment.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,10 +25,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <QWidget>
 
 #include <csignal>
@@ -216,6 +223,21 @@ protected:
 TEST_F(ArchiveManagerTest, backupThenRestoreGivesBackEveryField)
 {
     seed();
+    // A card of photographs: its body and summary picture come back byte for byte.
+    ProjectItem* pictures = addItem(ProjectId, ItemIds::Top, ProjectItemTypes::Location, QStringLiteral("Square"), 4);
+    pictures->setFolderType(ProjectFolderTypes::Card);
+    pictures->setItemFormat(ProjectItemFormats::Text);
+    pictures->setSummaryImage(noisyPng(64, 48, 7));
+    pictures->setNotes(QStringLiteral("Morning light"));
+    pictures->setSummary(QStringLiteral("Dawn"));
+    const QByteArray body = SampleDocument::bodyWithPictures();
+    // The counts as the editor stores them, from the body's text.
+    const QString text =
+        AttributedStringArchive::decode(body, AttributedStringArchive::cardBodyClasses())->toPlainText();
+    pictures->setWordCount(SharedHelpers::countWords(text));
+    pictures->setCharCount(text.size());
+    addDocument(pictures)->setContent(body);
+    ASSERT_NO_FATAL_FAILURE(save());
     const std::optional<QString> restoredId = ArchiveManager().importArchive(context(), backup(), 9);
     ASSERT_TRUE(restoredId);
     EXPECT_NE(*restoredId, ProjectId);
@@ -463,7 +485,7 @@ TEST_F(ArchiveManagerTest, restoreWhoseSaveFailsLeavesNothingForTheNextSaveToWri
     const QString path = backup();
     const qint64 items = context()->count(ProjectItem::fetchRequest());
     const qint64 documents = context()->count(ProjectItemDocument::fetchRequest());
-    // The writing records are the last the restore inserts: everything before them is already in the context.
+    // The writing records are refused: the project and its settings are already written when the store says no.
     ASSERT_NO_FATAL_FAILURE(executeOnStore("CREATE TRIGGER refuse BEFORE INSERT ON ProjectStat "
                                            "BEGIN SELECT RAISE(ABORT, 'disk refused'); END;"));
     EXPECT_FALSE(ArchiveManager().importArchive(context(), path, 4).has_value());
@@ -732,45 +754,47 @@ TEST_F(ArchiveManagerTest, restoredCoverWiderThanACoverIsScaledOnceAndOneAtTheWi
     EXPECT_EQ(restoredCover(QByteArray("\x89PNG cover", 10)), QByteArray("\x89PNG cover", 10));
 }
 
-TEST_F(ArchiveManagerTest, cardsSettingsAndWritingRecordsTogetherAreNoMoreThanTheRecordLimit)
+// Cards, settings and writing records are written as they are read, a batch at a time, and are not bounded in
+// number: a backup of more than two batches restores whole, and the same backup damaged after its last card leaves
+// nothing of the many batches already written.
+TEST_F(ArchiveManagerTest, recordsOfManyBatchesRestoreWholeOrNotAtAll)
 {
-    // Four cards, two settings and a writing record: seven records held until the restore's one save.
-    seed();
-    const QString path = backup();
-    ArchiveManager::RestoreLimits limits;
-    limits.opml.maxOutlines = 6;
-    ArchiveManager under;
-    under.setRestoreLimits(limits);
+    const qint64 cards = 2 * RecordStream::BatchRecords;
+    QByteArray outlines;
+    for (qint64 i = 1; i <= cards; ++i)
+        outlines += "<outline text=\"Scene " + QByteArray::number(i) + "\"/>";
+    const QByteArray settings =
+        "[{\"projectId\": \"P\", \"name\": \"WordTarget\", \"value\": \"9\", \"uniqueIdentifier\": \"S\"}]";
+    const QByteArray stats = "[{\"projectId\": \"P\", \"projectItemId\": \"C\", \"startTime\": \"1700000000.5\", "
+                             "\"time\": \"600\", \"uniqueIdentifier\": \"T\", \"wordCount\": \"250\"}]";
+    const auto archive = [&](const QString& name, const QByteArray& tail) {
+        const QString path = m_dir.filePath(name);
+        writeZip(path, {{QStringLiteral("project.json"), ValidProject},
+                        {QStringLiteral("settings.json"), settings},
+                        {QStringLiteral("stats.json"), stats},
+                        {QStringLiteral("content.opml"), "<opml><body>" + outlines + tail + "</body></opml>"}});
+        return path;
+    };
+    const qint64 items = context()->count(ProjectItem::fetchRequest());
     QString refusal;
-    EXPECT_FALSE(under.importArchive(context(), path, 1, nullptr, &refusal).has_value());
-    EXPECT_EQ(refusal, OpmlReader::TooLargeMessage);
+    EXPECT_FALSE(
+        ArchiveManager()
+            .importArchive(context(), archive(QStringLiteral("Damaged.zip"), "<outline>"), 1, nullptr, &refusal)
+            .has_value());
+    EXPECT_TRUE(refusal.isEmpty()) << "a damaged outline is no limit passed";
+    m_store.reopen();
     EXPECT_EQ(projectCount(), 1);
-    EXPECT_FALSE(context()->hasChanges());
-    limits.opml.maxOutlines = 7;
-    ArchiveManager exact;
-    exact.setRestoreLimits(limits);
-    const std::optional<QString> restored = exact.importArchive(context(), path, 1);
-    ASSERT_TRUE(restored.has_value());
-    EXPECT_EQ(rows(QStringLiteral("ProjectItem"), *restored).size(), 4);
+    EXPECT_EQ(context()->count(ProjectItem::fetchRequest()), items);
+    EXPECT_EQ(context()->count(ProjectSetting::fetchRequest()), 0);
+    EXPECT_EQ(context()->count(ProjectStat::fetchRequest()), 0);
 
-    // Records that use up the limit alone leave room for an outline of no cards, and for nothing more.
-    const QString settingOnly = m_dir.filePath(QStringLiteral("Setting.zip"));
-    ASSERT_NO_FATAL_FAILURE(
-        writeZip(settingOnly,
-                 {{QStringLiteral("project.json"), ValidProject},
-                  {QStringLiteral("settings.json"),
-                   "[{\"projectId\": \"P\", \"name\": \"WordTarget\", \"value\": \"9\", \"uniqueIdentifier\": \"S\"}]"},
-                  {QStringLiteral("stats.json"), "[]"},
-                  {QStringLiteral("content.opml"), "<opml><body></body></opml>"}}));
-    limits.opml.maxOutlines = 1;
-    ArchiveManager one;
-    one.setRestoreLimits(limits);
-    EXPECT_TRUE(one.importArchive(context(), settingOnly, 1).has_value());
-    limits.opml.maxOutlines = 0;
-    ArchiveManager none;
-    none.setRestoreLimits(limits);
-    EXPECT_FALSE(none.importArchive(context(), settingOnly, 1).has_value());
-    EXPECT_EQ(projectCount(), 3);
+    const std::optional<QString> restored =
+        ArchiveManager().importArchive(context(), archive(QStringLiteral("Whole.zip"), ""), 1);
+    ASSERT_TRUE(restored.has_value());
+    EXPECT_EQ(rows(QStringLiteral("ProjectItem"), *restored).size(), cards);
+    EXPECT_EQ(rows(QStringLiteral("ProjectItemDocument"), *restored).size(), cards);
+    EXPECT_EQ(rows(ProjectSetting::entityName(), *restored).size(), 1);
+    EXPECT_EQ(rows(ProjectStat::entityName(), *restored).size(), 1);
 }
 
 TEST_F(ArchiveManagerTest, aNoteLongerThanTheLimitRefusesTheWholeRestore)

@@ -5,6 +5,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentContainer.h"
 #include "platform/store/RecordInserter.h"
+#include "platform/store/RecordStream.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -219,4 +220,48 @@ TEST_F(StoreBatchInsertTest, batchThatWritesFewerRecordsThanItWasGivenFailsTheSa
         << error->message.toStdString();
     EXPECT_TRUE(keysInFile().isEmpty());
     EXPECT_EQ(context()->insertedObjects().size(), Batch);
+}
+
+// A stream writes a batch once it is full, unseen by anyone until it commits; ended without a commit, or failing in
+// a later batch, it leaves nothing of any batch, and the view context's own saves are untouched.
+TEST_F(StoreBatchInsertTest, streamedBatchesAppearTogetherAtTheCommitOrNotAtAll)
+{
+    const auto stream = [&](qsizetype records, const QString& prefix) {
+        auto made = std::make_unique<RecordStream>(context()->model(), path());
+        for (qsizetype i = 0; i < records && made->isOk(); ++i) {
+            ManagedObject* item = made->context()->insertNewObject(Item);
+            item->setValue(QStringLiteral("uniqueIdentifier"), prefix + QString::number(i));
+            made->added(0);
+        }
+        return made;
+    };
+    const qsizetype records = 2 * RecordStream::BatchRecords + 1;
+    {
+        const auto dropped = stream(records, QStringLiteral("D"));
+        ASSERT_TRUE(dropped->isOk());
+        // Two batches are written, and still unseen.
+        EXPECT_TRUE(keysInFile().isEmpty());
+    }
+    EXPECT_TRUE(keysInFile().isEmpty());
+
+    rawExecute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Item WHEN NEW.uniqueIdentifier = 'F%1' "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                   .arg(records - 1));
+    const auto failed = stream(records, QStringLiteral("F"));
+    EXPECT_TRUE(failed->isOk()) << "the refused record is in the last batch, written at the commit";
+    EXPECT_FALSE(failed->commit());
+    EXPECT_FALSE(failed->isOk());
+    EXPECT_TRUE(keysInFile().isEmpty());
+    rawExecute(QStringLiteral("DROP TRIGGER refuse"));
+
+    // A save of the view context between streams is its own.
+    addItems(1, QStringLiteral("Own"));
+    ASSERT_FALSE(context()->save());
+    const auto kept = stream(records, QStringLiteral("K"));
+    EXPECT_EQ(keysInFile().size(), 1);
+    ASSERT_TRUE(kept->commit());
+    const QHash<QString, qint64> file = keysInFile();
+    EXPECT_EQ(file.size(), records + 1);
+    EXPECT_TRUE(file.contains(QStringLiteral("K%1").arg(records - 1)));
+    EXPECT_TRUE(file.contains(QStringLiteral("Own0")));
 }
