@@ -230,6 +230,7 @@ TEST_F(ArchiveManagerTest, backupThenRestoreGivesBackEveryField)
     pictures->setSummaryImage(noisyPng(64, 48, 7));
     pictures->setNotes(QStringLiteral("Morning light"));
     pictures->setSummary(QStringLiteral("Dawn"));
+    pictures->setTag(QStringLiteral("places"));
     const QByteArray body = SampleDocument::bodyWithPictures();
     // The counts as the editor stores them, from the body's text.
     const QString text =
