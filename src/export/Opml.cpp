@@ -1,17 +1,12 @@
 #include "Opml.h"
 
 #include "ArchiveValues.h"
-#include "CardImporter.h"
+#include "OpmlImportBatch.h"
 #include "OpmlWriter.h"
 #include "XmlText.h"
-#include "core/DbHelpers.h"
-#include "core/Fonts.h"
-#include "core/Indexer.h"
 #include "core/ProjectItem.h"
 #include "core/ProjectItemDocument.h"
-#include "core/SharedHelpers.h"
 #include "core/StoreConstants.h"
-#include "platform/PictureReader.h"
 #include "platform/Uuid.h"
 #include "platform/archive/AttributedStringArchive.h"
 #include "platform/ink/InkReader.h"
@@ -20,33 +15,10 @@
 #include "platform/store/RecordStream.h"
 
 #include <QBuffer>
-#include <QDateTime>
 #include <QDebug>
-#include <QTextCharFormat>
 #include <QTextDocument>
 
 namespace {
-
-QByteArray defaultBody(const QString& text)
-{
-    QTextCharFormat format;
-    format.setFont(Fonts::getDefaultFontWithSize(Opml::DefaultBodyFontSize));
-    return AttributedStringArchive::encodePlainText(text, format);
-}
-
-// A card from an outline is bounded as a file imported as a card is.
-static_assert(OpmlReader::MaxCardBytes == CardImporter::MaxFileBytes);
-
-// Whether a value is within its limit; base64 that decodes to nothing is no picture or body, and bounds nothing.
-bool fits(const QString& value, qint64 limit)
-{
-    return value.size() <= limit;
-}
-
-bool fits(const std::optional<QByteArray>& decoded, qint64 limit)
-{
-    return !decoded || decoded->size() <= limit;
-}
 
 } // namespace
 
@@ -176,16 +148,6 @@ QString Opml::mimeTypeForBody(const QByteArray& bytes)
 
 // --- Import
 
-QByteArray Opml::bodyOfNote(const QString& text) const
-{
-    if (!text.isEmpty())
-        return defaultBody(text);
-    // Folders and cards without notes are most of a large outline: they share one body's bytes.
-    if (m_emptyBody.isNull())
-        m_emptyBody = defaultBody(text);
-    return m_emptyBody;
-}
-
 OpmlStackItem Opml::makeStackItem(const QXmlStreamAttributes& attributes, const OpmlStackItem& parent) const
 {
     OpmlStackItem item;
@@ -208,63 +170,6 @@ OpmlStackItem Opml::makeStackItem(const QXmlStreamAttributes& attributes, const 
     return item;
 }
 
-std::optional<QString> Opml::createNewItem(RecordStream& stream, const QString& projectId, const OpmlStackItem& item,
-                                           const OpmlReader::Limits& limits) const
-{
-    const qint64 text = limits.maxTextLength;
-    if (!fits(item.title, text) || !fits(item.text, text) || !fits(item.summary, text) || !fits(item.cardNotes, text) ||
-        !fits(item.tag, text) || !fits(item.content, limits.maxEncodedBytes) ||
-        !fits(item.summaryImage, limits.maxEncodedBytes))
-        return OpmlReader::TooLargeValueMessage;
-
-    ManagedObjectContext* context = stream.context();
-    auto* record = context->insertNew<ProjectItem>();
-    record->setUniqueIdentifier(item.itemId);
-    record->setProjectId(projectId);
-    record->setParentItemId(item.parentItemId);
-    record->setTitle(SharedHelpers::getStoredTitle(item.title));
-    record->setLastModified(QDateTime::currentDateTime());
-    record->setTag(item.tag);
-    record->setNotes(item.cardNotes);
-    // An outline with children is a folder whatever its type said.
-    const bool folder = item.childCount > 0 || item.itemType == ProjectItemTypes::Folder;
-    record->setItemType(item.childCount > 0 ? ProjectItemTypes::Folder : item.itemType);
-    record->setFolderType(folder ? ProjectFolderTypes::Folder : ProjectFolderTypes::Card);
-    record->setItemFormat(item.itemFormat);
-    record->setDisplayOrder(item.displayOrder);
-    record->setSummary(!item.summary.isEmpty() ? item.summary
-                                               : SharedHelpers::getSummary(item.text, SharedHelpers::SummarySize));
-    // A summary picture larger than the program makes is scaled down once, when it is stored, so that no board
-    // decodes it at its own size.
-    if (item.summaryImage)
-        record->setSummaryImage(
-            PictureReader::withinPixelsData(*item.summaryImage, ProjectItem::MaxSummaryImagePixels));
-    record->setTerms(Indexer::terms({record->title(), item.text}));
-    record->setWordCount(SharedHelpers::countWords(item.text));
-    record->setCharCount(item.text.size());
-    const qint64 textBytes =
-        2 * (item.title.size() + item.text.size() + item.summary.size() + item.cardNotes.size() + item.tag.size());
-
-    std::optional<QByteArray> content = item.content;
-    if (content && content->isEmpty())
-        content.reset();
-    // A sketch without drawing data has no body yet: its editor starts it as an empty drawing, whereas a
-    // rich-text body in its place would read as a damaged drawing.
-    if (!content && !folder && item.itemFormat == ProjectItemFormats::Sketch)
-        return stream.added(textBytes) ? std::nullopt : std::optional<QString>(StoreFailedMessage);
-    auto* document = context->insertNew<ProjectItemDocument>();
-    document->setUniqueIdentifier(Uuid::uuidString());
-    document->setProjectId(projectId);
-    document->setParentItemId(item.itemId);
-    // The bytes decide the type: an RTF body stays readable, a drawing stays a drawing.
-    const QByteArray body = content ? *content : bodyOfNote(item.text);
-    document->setContent(body);
-    document->setMimetype(content ? mimeTypeForBody(*content) : DocumentMimeTypes::RichText);
-    if (!stream.added(textBytes + body.size() + record->summaryImage().size()))
-        return StoreFailedMessage;
-    return std::nullopt;
-}
-
 Opml::ImportResult Opml::importOpml(RecordStream& stream, const QString& path, const QString& projectId,
                                     const QString& topFolderId, qint64 childOffset,
                                     const OpmlReader::Limits& limits) const
@@ -276,15 +181,18 @@ Opml::ImportResult Opml::importOpml(RecordStream& stream, const QString& path, c
     const auto start = [this](const QXmlStreamAttributes& attributes, const OpmlStackItem& parent) {
         return makeStackItem(attributes, parent);
     };
+    OpmlImportBatch batch(stream, projectId, limits);
     std::optional<QString> refusal;
     const auto end = [&](const OpmlStackItem& item) {
-        refusal = createNewItem(stream, projectId, item, limits);
+        refusal = batch.add(item);
         ++result.outlineCount;
         return !refusal;
     };
     result.error = stream.isOk() ? OpmlReader(limits).read(path, root, start, end) : StoreFailedMessage;
     if (refusal)
         result.error = refusal;
+    else if (!result.error)
+        result.error = batch.flush();
     if (result.error) {
         qWarning().noquote() << *result.error;
         stream.rollback();

@@ -99,18 +99,10 @@ public:
 private:
     static std::optional<QString> plainText(const QByteArray& bytes);
 
-    // The default body of a card whose note is text: the text in the default font.
-    QByteArray bodyOfNote(const QString& text) const;
     OpmlStackItem makeStackItem(const QXmlStreamAttributes& attributes, const OpmlStackItem& parent) const;
-    // Inserts the outline's records into the stream's batch; the reason, and nothing inserted, when one of its
-    // values is past the limits or the batch could not be written.
-    std::optional<QString> createNewItem(RecordStream& stream, const QString& projectId, const OpmlStackItem& item,
-                                         const OpmlReader::Limits& limits) const;
 
     QHash<QString, QString> m_itemTypesToLabels;
     QHash<QString, qint64> m_itemLabelsToTypes;
     QHash<QString, QString> m_itemFormatsToLabels;
     QHash<QString, qint64> m_itemLabelsToFormats;
-    // Made once, at the first empty note.
-    mutable QByteArray m_emptyBody;
 };

@@ -12,6 +12,9 @@ RecordStream::RecordStream(const ManagedObjectModel& model, const QString& store
     }
     // As durable as the view context's own saves, once committed.
     m_database.execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    // The new records' identifiers land all over the indexes: with SQLite's small default cache, every batch would
+    // write the index pages it changed out to the journal and read them back for the next.
+    m_database.execute(QStringLiteral("PRAGMA cache_size=-65536"));
     if (auto error = m_database.begin()) {
         fail(*error);
         return;
