@@ -265,3 +265,31 @@ TEST_F(StoreBatchInsertTest, streamedBatchesAppearTogetherAtTheCommitOrNotAtAll)
     EXPECT_TRUE(file.contains(QStringLiteral("K%1").arg(records - 1)));
     EXPECT_TRUE(file.contains(QStringLiteral("Own0")));
 }
+
+// A batch is written the moment it holds as many records or as many bytes as a batch may, and not before: a record
+// the store refuses is found right then, and the next batch starts empty.
+TEST_F(StoreBatchInsertTest, aStreamWritesEachBatchExactlyWhenItIsFull)
+{
+    rawExecute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Item WHEN NEW.uniqueIdentifier = 'R' "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const auto add = [](RecordStream& stream, const QString& id, qint64 bytes) {
+        stream.context()->insertNewObject(Item)->setValue(QStringLiteral("uniqueIdentifier"), id);
+        return stream.added(bytes);
+    };
+    {
+        RecordStream bytes(context()->model(), path());
+        EXPECT_TRUE(add(bytes, QStringLiteral("R"), RecordStream::BatchBytes - 1));
+        EXPECT_FALSE(add(bytes, QStringLiteral("B"), 1)) << "the batch's last byte writes it";
+    }
+    {
+        RecordStream records(context()->model(), path());
+        for (qsizetype i = 0; i + 1 < RecordStream::BatchRecords; ++i)
+            ASSERT_TRUE(add(records, QStringLiteral("N%1").arg(i), 0));
+        EXPECT_FALSE(add(records, QStringLiteral("R"), 0)) << "the batch's last record writes it";
+    }
+    RecordStream next(context()->model(), path());
+    EXPECT_TRUE(add(next, QStringLiteral("F"), RecordStream::BatchBytes));
+    EXPECT_TRUE(add(next, QStringLiteral("R"), 1)) << "a written batch's bytes do not count toward the next";
+    EXPECT_FALSE(next.commit());
+    EXPECT_TRUE(keysInFile().isEmpty());
+}
