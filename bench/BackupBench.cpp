@@ -24,13 +24,18 @@
 #include <QTextImageFormat>
 #include <QUrl>
 #include <benchmark/benchmark.h>
+#include <limits>
 
 // Under the sanitisers every byte costs tens of times what it costs in a release build: a sanitised run (the test
 // run's brief result check) restores pictures of a quarter the side, and the release build measures the real ones.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int PictureSide = 500;
+// The sanitisers' own bookkeeping of every allocation says nothing of the program's peak.
+constexpr double MaxPeakGrowthMB = std::numeric_limits<double>::infinity();
 #else
 constexpr int PictureSide = 2000;
+// A backup of 192 MB of pictures, or its restore, holds no more than this at once beyond where it started.
+constexpr double MaxPeakGrowthMB = 500;
 #endif
 
 namespace {
@@ -290,6 +295,10 @@ void BM_RestoreBackupOfPictures(benchmark::State& state)
         }
         backupGrowth = peak.growthMB();
     }
+    if (backupGrowth >= MaxPeakGrowthMB) {
+        state.SkipWithError("the backup held too much at once");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         TestStore target;
@@ -297,11 +306,16 @@ void BM_RestoreBackupOfPictures(benchmark::State& state)
         state.ResumeTiming();
         const std::optional<QString> restored = ArchiveManager().importArchive(target.context(), path, 1);
         state.PauseTiming();
-        state.counters["restorePeakMB"] = peak.growthMB();
+        const double restoreGrowth = peak.growthMB();
+        state.counters["restorePeakMB"] = restoreGrowth;
         const bool whole = restored && bodyHashes(target.context(), *restored) == expected;
         state.ResumeTiming();
         if (!whole) {
             state.SkipWithError("the restored bodies differ from the backed-up ones");
+            break;
+        }
+        if (restoreGrowth >= MaxPeakGrowthMB) {
+            state.SkipWithError("the restore held too much at once");
             break;
         }
     }
