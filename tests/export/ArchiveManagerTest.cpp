@@ -605,3 +605,32 @@ TEST_F(ArchiveManagerTest, aNoteLongerThanTheLimitRefusesTheWholeRestore)
     EXPECT_TRUE(exact.importArchive(context(), path, 1).has_value());
     EXPECT_EQ(projectCount(), 2);
 }
+
+// A backup of thousands of cards is read and stored away from the window's thread: the window's events keep coming
+// all the while (a timer's ticks never stop for long), and the project appears whole at the end.
+TEST_F(ArchiveManagerTest, aLargeRestoreLeavesTheWindowsEventsFlowing)
+{
+    constexpr int cards = 4000;
+    QByteArray outlines = "<opml><body>";
+    for (int i = 1; i <= cards; ++i)
+        outlines += "<outline text=\"Scene " + QByteArray::number(i) + "\" _note=\"She ran.&#10;The rain fell.\"/>";
+    const QString path = m_dir.filePath(QStringLiteral("Large.zip"));
+    ASSERT_NO_FATAL_FAILURE(writeZip(path, {{QStringLiteral("project.json"), ValidProject},
+                                            {QStringLiteral("settings.json"), "[]"},
+                                            {QStringLiteral("stats.json"), "[]"},
+                                            {QStringLiteral("content.opml"), outlines + "</body></opml>"}}));
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
+    QElapsedTimer whole;
+    whole.start();
+    sinceTick.start();
+    ticks.start(10);
+    EXPECT_TRUE(restoreThroughPicker(path));
+    ticks.stop();
+    EXPECT_EQ(projectCount(), 2);
+    EXPECT_EQ(context()->count(ProjectItem::fetchRequest()), cards);
+    // Reading and storing thousands of cards takes far longer than the window may stand still.
+    EXPECT_LT(longestGap, 1000) << "the restore took " << whole.elapsed() << " ms";
+}
