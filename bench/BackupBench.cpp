@@ -1,4 +1,5 @@
 #include "BenchPicture.h"
+#include "PeakMemory.h"
 #include "TestStore.h"
 #include "core/Project.h"
 #include "core/ProjectItem.h"
@@ -12,6 +13,7 @@
 #include "platform/text/TextAttachment.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -22,6 +24,19 @@
 #include <QTextImageFormat>
 #include <QUrl>
 #include <benchmark/benchmark.h>
+#include <limits>
+
+// Under the sanitisers every byte costs tens of times what it costs in a release build: a sanitised run (the test
+// run's brief result check) restores pictures of a quarter the side, and the release build measures the real ones.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int PictureSide = 500;
+// The sanitisers' own bookkeeping of every allocation says nothing of the program's peak.
+constexpr double MaxPeakGrowthMB = std::numeric_limits<double>::infinity();
+#else
+constexpr int PictureSide = 2000;
+// A backup of 192 MB of pictures, or its restore, holds no more than this at once beyond where it started.
+constexpr double MaxPeakGrowthMB = 500;
+#endif
 
 namespace {
 
@@ -207,5 +222,107 @@ void BM_ExportCsv10k(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ExportCsv10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A writer's reference pictures: 8 cards, each holding two pictures of random pixels (the largest a photograph of
+// that size weighs), backed up and restored. Reports each one's peak memory growth; the restored bodies must be
+// the backed-up ones byte for byte.
+constexpr int PictureCards = 8;
+
+QByteArray bodyOfPictures(int card)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("Place %1 ").arg(card));
+    for (int picture = 0; picture < 2; ++picture) {
+        QTextImageFormat image;
+        image.setName(QStringLiteral("place-%1-%2").arg(card).arg(picture));
+        image.setProperty(TextAttachment::ClassName, QString::fromLatin1(TextAttachment::ImageClass));
+        image.setProperty(TextAttachment::FileContents,
+                          randomPixelsPng(PictureSide, PictureSide, quint32(card * 2 + picture + 1)));
+        cursor.insertImage(image);
+    }
+    return AttributedStringArchive::encode(document);
+}
+
+// The hash of every card's body, by title.
+QHash<QString, QByteArray> bodyHashes(ManagedObjectContext* context, const QString& projectId)
+{
+    QHash<QString, QByteArray> hashes;
+    FetchRequest request = ProjectItem::fetchRequest();
+    request.setPredicate(QStringLiteral("projectId == %@"), {projectId});
+    const QList<QVariantList> cards =
+        context->fetchValues(request, {QStringLiteral("uniqueIdentifier"), QStringLiteral("title")});
+    for (const QVariantList& card : cards)
+        hashes.insert(card.value(1).toString(),
+                      QCryptographicHash::hash(Opml::bodyOfCard(context, card.value(0).toString()).content,
+                                               QCryptographicHash::Sha256));
+    return hashes;
+}
+
+void BM_RestoreBackupOfPictures(benchmark::State& state)
+{
+    const QString projectId = QStringLiteral("PICTURES");
+    TestStore source;
+    ManagedObjectContext* context = source.context();
+    auto* project = context->insertNew<Project>();
+    project->setUniqueIdentifier(projectId);
+    project->setProjectTitle(QStringLiteral("Places"));
+    project->setDisplayOrder(1);
+    for (int c = 0; c < PictureCards; ++c) {
+        auto* card = context->insertNew<ProjectItem>();
+        card->setUniqueIdentifier(Uuid::uuidString());
+        card->setProjectId(projectId);
+        card->setParentItemId(ItemIds::Top);
+        card->setItemType(ProjectItemTypes::Location);
+        card->setTitle(QStringLiteral("Place %1").arg(c + 1));
+        card->setDisplayOrder(c + 1);
+        auto* document = context->insertNew<ProjectItemDocument>();
+        document->setUniqueIdentifier(Uuid::uuidString());
+        document->setProjectId(projectId);
+        document->setParentItemId(card->uniqueIdentifier());
+        document->setMimetype(DocumentMimeTypes::RichText);
+        document->setContent(bodyOfPictures(c));
+        context->save();
+    }
+    const QHash<QString, QByteArray> expected = bodyHashes(context, projectId);
+    const QString path = workDir().filePath(QStringLiteral("Places.zip"));
+    double backupGrowth = 0;
+    {
+        const PeakMemory peak;
+        if (!ArchiveManager().performArchive(context, projectId, QStringLiteral("Places"), path)) {
+            state.SkipWithError("backup failed");
+            return;
+        }
+        backupGrowth = peak.growthMB();
+    }
+    if (backupGrowth >= MaxPeakGrowthMB) {
+        state.SkipWithError("the backup held too much at once");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        TestStore target;
+        const PeakMemory peak;
+        state.ResumeTiming();
+        const std::optional<QString> restored = ArchiveManager().importArchive(target.context(), path, 1);
+        state.PauseTiming();
+        const double restoreGrowth = peak.growthMB();
+        state.counters["restorePeakMB"] = restoreGrowth;
+        const bool whole = restored && bodyHashes(target.context(), *restored) == expected;
+        state.ResumeTiming();
+        if (!whole) {
+            state.SkipWithError("the restored bodies differ from the backed-up ones");
+            break;
+        }
+        if (restoreGrowth >= MaxPeakGrowthMB) {
+            state.SkipWithError("the restore held too much at once");
+            break;
+        }
+    }
+    state.counters["backupPeakMB"] = backupGrowth;
+    state.counters["zipMB"] = double(QFileInfo(path).size()) / (1 << 20);
+    QFile::remove(path);
+}
+BENCHMARK(BM_RestoreBackupOfPictures)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -26,6 +26,9 @@
 namespace {
 
 const QString ProjectId = QStringLiteral("BENCH");
+// An outline of this size and of this many cards is large for a writer, though no limit of the reader's.
+constexpr qint64 LargeOutlineBytes = qint64(128) << 20;
+constexpr qint64 ManyOutlines = 100'000;
 const QByteArray Words = "the rain fell on the long road home ";
 
 // An outline file written as it is made.
@@ -91,8 +94,9 @@ qint64 projectCount(ManagedObjectContext* context)
     return context->count(FetchRequest(QStringLiteral("Project")));
 }
 
-// A flat outline of this many cards, each with a title, a short note and a summary, as a writer's outliner makes.
-void BM_ImportFlatOutline(benchmark::State& state)
+// A flat outline of this many cards, each with a title, a short note and a summary, as a writer's outliner makes:
+// read and written in a time that grows in a straight line with the cards.
+void BM_ImportFlatOutlines(benchmark::State& state)
 {
     const qint64 cards = state.range(0);
     QTemporaryDir dir;
@@ -124,9 +128,10 @@ void BM_ImportFlatOutline(benchmark::State& state)
     state.counters["cards"] = double(cards);
     state.counters["fileMB"] = double(QFileInfo(path).size()) / (1 << 20);
 }
-BENCHMARK(BM_ImportFlatOutline)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 #if PLOTVANE_AT_THE_LIMITS
-BENCHMARK(BM_ImportFlatOutline)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportFlatOutlines)->Arg(100'000)->Arg(200'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+#else
+BENCHMARK(BM_ImportFlatOutlines)->Arg(20'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
 
 // A backup whose one card holds a note of noteLength units of words, restored or refused as a whole.
@@ -239,8 +244,7 @@ void writeLargestCard(OutlineFile& outline, qint64 room)
 [[maybe_unused]] void BM_RestoreLargestCard(benchmark::State& state)
 {
     restoreOutline(
-        state, [](OutlineFile& outline) { writeLargestCard(outline, OpmlReader::Limits().maxFileBytes - (1 << 10)); },
-        true);
+        state, [](OutlineFile& outline) { writeLargestCard(outline, LargeOutlineBytes - (1 << 10)); }, true);
 }
 #if PLOTVANE_AT_THE_LIMITS
 BENCHMARK(BM_RestoreLargestCard)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -262,24 +266,22 @@ void writeNotesCards(OutlineFile& outline, qint64 bytes)
     }
 }
 
-// An outline as large as the limit allows, of cards whose notes are as long as allowed: what stays in memory
-// until the restore's one save is as much as its bytes can make it.
+// A large outline of cards whose notes are as long as allowed: each is written as it is read, so what is held at
+// once is one card's notes, however many follow.
 void BM_RestoreLargestOutlineOfNotes(benchmark::State& state)
 {
     restoreOutline(
-        state, [](OutlineFile& outline) { writeNotesCards(outline, OpmlReader::Limits().maxFileBytes - 1024); }, true);
+        state, [](OutlineFile& outline) { writeNotesCards(outline, LargeOutlineBytes - 1024); }, true);
 }
 BENCHMARK(BM_RestoreLargestOutlineOfNotes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// As many cards as the limit allows, each with a note of its own (so each has a body of its own).
+// Many cards, each with a note of its own (so each has a body of its own).
 const QByteArray SmallCard = "<outline _note=\"a\"/>\n";
 
 [[maybe_unused]] void BM_RestoreMostOutlines(benchmark::State& state)
 {
     restoreOutline(
-        state,
-        [](OutlineFile& outline) { outline.repeat(SmallCard, OpmlReader::Limits().maxOutlines * SmallCard.size()); },
-        true);
+        state, [](OutlineFile& outline) { outline.repeat(SmallCard, ManyOutlines * SmallCard.size()); }, true);
 }
 #if PLOTVANE_AT_THE_LIMITS
 BENCHMARK(BM_RestoreMostOutlines)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -291,10 +293,9 @@ BENCHMARK(BM_RestoreMostOutlines)->Unit(benchmark::kMillisecond)->Iterations(1);
     restoreOutline(
         state,
         [](OutlineFile& outline) {
-            const OpmlReader::Limits limits;
-            const qint64 small = (limits.maxOutlines - 2) * SmallCard.size();
+            const qint64 small = (ManyOutlines - 2) * SmallCard.size();
             outline.repeat(SmallCard, small);
-            writeNotesCards(outline, limits.maxFileBytes - small - 1024);
+            writeNotesCards(outline, LargeOutlineBytes - small - 1024);
         },
         true);
 }
@@ -308,10 +309,9 @@ BENCHMARK(BM_RestoreMostOutlinesAndLongestNotes)->Unit(benchmark::kMillisecond)-
     restoreOutline(
         state,
         [](OutlineFile& outline) {
-            const OpmlReader::Limits limits;
-            const qint64 small = (limits.maxOutlines - 1) * SmallCard.size();
+            const qint64 small = (ManyOutlines - 1) * SmallCard.size();
             outline.repeat(SmallCard, small);
-            writeLargestCard(outline, limits.maxFileBytes - small - (1 << 10));
+            writeLargestCard(outline, LargeOutlineBytes - small - (1 << 10));
         },
         true);
 }
@@ -326,7 +326,7 @@ void BM_RestoreOutlineOfBlanks(benchmark::State& state)
         state,
         [](OutlineFile& outline) {
             outline.write("<outline text=\"Before\"/>");
-            outline.repeat(" ", OpmlReader::Limits().maxFileBytes - 300);
+            outline.repeat(" ", LargeOutlineBytes - 300);
             outline.write("<outline text=\"After\"/>");
         },
         true);

@@ -18,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     OpmlReader::Limits limits;
     limits.maxDepth = 64;
-    limits.maxOutlines = 10000;
+    limits.maxTextLength = 1 << 16;
+    limits.maxEncodedBytes = 1 << 16;
+    limits.maxOutlineLength = 1 << 18;
     OpmlStackItem root;
     root.itemId = QStringLiteral("_top");
     qint64 started = 0;

@@ -16,10 +16,13 @@
 #include "platform/NavigationController.h"
 #include "platform/ProgressHud.h"
 #include "platform/ViewController.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/RecordStream.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 
 namespace {
 
@@ -140,12 +143,28 @@ void BoardImportExport::importOutline(const Place& place, const QString& path)
     call(m_hooks.stopObservingStoreChanges);
     // The store's own count: a filtered board shows fewer children than the folder holds.
     const qint64 offset = qint64(DbHelpers::getFolderItemsCount(m_context, place.projectId, place.folderId));
-    bool stored = false;
-    const std::optional<QString> refusal =
-        Opml().putOpml(m_context, path, place.projectId, place.folderId, offset, [&stored](bool ok) { stored = ok; });
-    ProgressHud::dismiss();
-    if (!stored)
-        showError(refusal ? UnreadableOutlineMessage + QStringLiteral("\r\n") + *refusal : UnreadableOutlineMessage);
+    QPointer<BoardImportExport> self(this);
+    // Read and written on a pool thread over the store file's own connection, so the window keeps painting; the
+    // outlines appear together when the whole file is in.
+    Dispatch::global(
+        [self, place, path, offset, model = m_context->model(), storePath = RecordStream::storePathOf(*m_context)] {
+            const auto result = std::make_shared<Opml::ImportResult>(
+                Opml().importOpml(model, storePath, path, place.projectId, place.folderId, offset));
+            Dispatch::main([self, result] {
+                ProgressHud::dismiss();
+                if (self)
+                    self->finishOutlineImport(*result);
+            });
+        });
+}
+
+void BoardImportExport::finishOutlineImport(const Opml::ImportResult& result)
+{
+    const bool stored = !result.error;
+    if (!stored) {
+        const bool told = result.error != Opml::StoreFailedMessage;
+        showError(told ? UnreadableOutlineMessage + QStringLiteral("\r\n") + *result.error : UnreadableOutlineMessage);
+    }
     call(m_hooks.reloadCards);
     call(m_hooks.refreshSidebar);
     call(m_hooks.startObservingStoreChanges);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/KUVDocFormat.h"
+#include "export/Opml.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QList>
@@ -82,6 +83,7 @@ private:
                         std::function<void(int)> chosen);
     void importFile(const Place& place, const QString& path);
     void importOutline(const Place& place, const QString& path);
+    void finishOutlineImport(const Opml::ImportResult& result);
     void importCard(const Place& place, const QString& path, bool isRtf);
     void writeExport(const Place& place, int row);
     void showError(const QString& message);

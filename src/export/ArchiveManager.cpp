@@ -20,6 +20,7 @@
 #include "platform/ProgressHud.h"
 #include "platform/Uuid.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/RecordStream.h"
 
 #include <QDebug>
 #include <QDir>
@@ -28,6 +29,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -96,6 +98,27 @@ std::optional<QList<Record>> recordsFrom(const std::optional<QByteArray>& data, 
         records.append(*record);
     }
     return records;
+}
+
+// Inserts the project, its settings and its writing records into the stream; false once the stream failed.
+bool writeRecords(RecordStream& stream, const ProjectArchiveObject& project,
+                  const QList<SettingArchiveObject>& settings, const QList<StatArchiveObject>& stats,
+                  const QString& projectId, const QString& title, qint64 order)
+{
+    const Project* inserted = project.insertProject(stream.context(), projectId, title, order);
+    if (!stream.added(inserted->image().size()))
+        return false;
+    for (const SettingArchiveObject& setting : settings) {
+        setting.insert(stream.context(), projectId);
+        if (!stream.added(0))
+            return false;
+    }
+    for (const StatArchiveObject& stat : stats) {
+        stat.insert(stream.context(), projectId);
+        if (!stream.added(0))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -190,21 +213,41 @@ void ArchiveManager::unarchiveWithContext(ManagedObjectContext* context, QWidget
             if (!path || !self)
                 return;
             ProgressHud::show();
-            Dispatch::after(Delays::scaled(RestoreDelayMs), [self, presenter, store, displayOrder, completion,
-                                                             path = *path] {
-                QString fileError;
-                QString refusal;
-                const bool restored =
-                    self && store && self->importArchive(store, path, displayOrder, &fileError, &refusal).has_value();
-                ProgressHud::dismiss();
-                if (!restored)
-                    showAlert(presenter, ErrorTitle, restoreErrorText(fileError, refusal));
-                else if (completion)
-                    completion();
-                if (self)
-                    emit self->restoreFinished(restored);
-            });
+            Dispatch::after(
+                Delays::scaled(RestoreDelayMs), [self, presenter, store, displayOrder, completion, path = *path] {
+                    if (!self || !store) {
+                        ProgressHud::dismiss();
+                        if (self)
+                            emit self->restoreFinished(false);
+                        return;
+                    }
+                    // Read and written off the window's thread, which keeps painting: the work needs no context, only
+                    // the store file's place and model, taken here.
+                    Dispatch::global([self, presenter, completion, path, displayOrder, limits = self->m_limits,
+                                      model = store->model(), storePath = RecordStream::storePathOf(*store)] {
+                        auto outcome = std::make_shared<Outcome>();
+                        outcome->projectId = importArchive(limits, model, storePath, path, displayOrder,
+                                                           &outcome->fileError, &outcome->refusal);
+                        Dispatch::main([self, presenter, completion, outcome] {
+                            if (self)
+                                self->finishRestore(presenter, *outcome, completion);
+                            else
+                                ProgressHud::dismiss();
+                        });
+                    });
+                });
         });
+}
+
+void ArchiveManager::finishRestore(QWidget* presenter, const Outcome& outcome, const std::function<void()>& completion)
+{
+    ProgressHud::dismiss();
+    const bool restored = outcome.projectId.has_value();
+    if (!restored)
+        showAlert(presenter, ErrorTitle, restoreErrorText(outcome.fileError, outcome.refusal));
+    else if (completion)
+        completion();
+    emit restoreFinished(restored);
 }
 
 QString ArchiveManager::restoreErrorText(const QString& fileError, const QString& refusal)
@@ -225,6 +268,14 @@ std::optional<QString> ArchiveManager::importArchive(ManagedObjectContext* conte
 {
     if (!context)
         return std::nullopt;
+    return importArchive(m_limits, context->model(), RecordStream::storePathOf(*context), path, displayOrder, fileError,
+                         refusal);
+}
+
+std::optional<QString> ArchiveManager::importArchive(const RestoreLimits& limits, const ManagedObjectModel& model,
+                                                     const QString& storePath, const QString& path, qint64 displayOrder,
+                                                     QString* fileError, QString* refusal)
+{
     const auto failed = [fileError](const QString& description) {
         if (fileError)
             *fileError = description;
@@ -243,13 +294,20 @@ std::optional<QString> ArchiveManager::importArchive(ManagedObjectContext* conte
     QTemporaryDir work;
     if (!work.isValid())
         return failed(work.errorString());
+    // Asked before anything is unpacked: members that do not fit are no fault of the backup either.
+    const qint64 room = QStorageInfo(work.path()).bytesAvailable();
+    SSZipArchive::Limits unpack = limits.zip;
+    if (room >= 0)
+        unpack.maxTotalBytes = qMin(unpack.maxTotalBytes, room);
     const QStringList members = {ProjectMember, SettingsMember, StatsMember, ContentMember};
     SSZipArchive::Error zipError;
-    if (!SSZipArchive::extractEntries(path, members, work.path(), m_limits.zip, &zipError)) {
+    if (!SSZipArchive::extractEntries(path, members, work.path(), unpack, &zipError)) {
         qWarning().noquote() << zipError.description;
         // A work folder out of room is no fault of the backup: told it is invalid, a writer might delete it.
         if (zipError.code == SSZipArchive::WriteFailedCode)
             return failed(zipError.description);
+        if (zipError.code == SSZipArchive::TooLargeCode && unpack.maxTotalBytes == room)
+            return failed(NoRoomReason.arg(room >> 20));
         if (zipError.code == SSZipArchive::TooLargeCode)
             pastLimit = UnpackTooLargeReason;
         return refused();
@@ -257,33 +315,37 @@ std::optional<QString> ArchiveManager::importArchive(ManagedObjectContext* conte
     const auto member = [&](const QString& name, qint64 maxBytes, const QString& tooLarge) {
         return readSmallFile(FilePaths::child(work.path(), name), maxBytes, tooLarge, pastLimit);
     };
-    const std::optional<QByteArray> projectData = member(ProjectMember, m_limits.maxProjectBytes, CoverTooLargeReason);
+    const std::optional<QByteArray> projectData = member(ProjectMember, limits.maxProjectBytes, CoverTooLargeReason);
     const std::optional<ProjectArchiveObject> project =
         projectData ? ProjectArchiveObject::fromJsonData(*projectData) : std::nullopt;
     const auto settings =
-        recordsFrom<SettingArchiveObject>(member(SettingsMember, m_limits.maxRecordBytes, SettingsTooLargeReason),
-                                          m_limits.maxRecords, TooManySettingsReason, pastLimit);
-    const auto stats = recordsFrom<StatArchiveObject>(member(StatsMember, m_limits.maxRecordBytes, StatsTooLargeReason),
-                                                      m_limits.maxRecords, TooManyStatsReason, pastLimit);
+        recordsFrom<SettingArchiveObject>(member(SettingsMember, limits.maxRecordBytes, SettingsTooLargeReason),
+                                          limits.maxRecords, TooManySettingsReason, pastLimit);
+    const auto stats = recordsFrom<StatArchiveObject>(member(StatsMember, limits.maxRecordBytes, StatsTooLargeReason),
+                                                      limits.maxRecords, TooManyStatsReason, pastLimit);
     if (!project || !settings || !stats)
         return refused();
 
+    // One transaction for the whole project, written a batch at a time as the outline is read.
+    RecordStream stream(model, storePath);
+    if (!stream.isOk()) {
+        qWarning().noquote() << stream.error()->description();
+        return std::nullopt;
+    }
     const QString projectId = Uuid::uuidString();
-    Opml::ImportResult outlines = Opml().importOpml(context, FilePaths::child(work.path(), ContentMember), projectId,
-                                                    ItemIds::Top, 0, m_limits.opml);
+    if (!writeRecords(stream, *project, *settings, *stats, projectId, QFileInfo(path).completeBaseName(), displayOrder))
+        return std::nullopt;
+    const Opml::ImportResult outlines = Opml().importOpml(stream, FilePaths::child(work.path(), ContentMember),
+                                                          projectId, ItemIds::Top, 0, limits.opml);
     if (outlines.error) {
         // Which limit the outline passed, or where it is damaged.
         pastLimit = *outlines.error;
         return refused();
     }
-    QList<ManagedObject*> inserted = outlines.inserted;
-    inserted.append(project->insertProject(context, projectId, QFileInfo(path).completeBaseName(), displayOrder));
-    for (const SettingArchiveObject& setting : *settings)
-        inserted.append(setting.insert(context, projectId));
-    for (const StatArchiveObject& stat : *stats)
-        inserted.append(stat.insert(context, projectId));
-    if (!Opml::storeInserted(context, inserted))
+    if (!stream.commit()) {
+        qWarning().noquote() << stream.error().value_or(StoreError{}).description();
         return std::nullopt;
+    }
     return projectId;
 }
 

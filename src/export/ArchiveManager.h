@@ -9,17 +9,20 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <limits>
 #include <optional>
 
 class ManagedObjectContext;
+class ManagedObjectModel;
 class QWidget;
 
 // Backs a project up into a zip of four members and restores such a zip as a new project. A backup is built
 // in a private folder and copied to the path the writer chose and confirmed in the save panel, through a
 // temporary file beside it that is renamed over it only once whole, so a failed copy leaves their file as it
 // was; it reports failure when any part fails. A restore reads only its four members by name into its
-// own temporary folder, parses and checks everything, inserts it and saves once: on any failure nothing of it
-// stays in the store.
+// own temporary folder and writes the project to the store as it reads the outline, a card at a time, all in one
+// transaction of a connection of its own: the project appears whole or not at all, and on any failure (or if the
+// program stops half-way) nothing of it stays in the store.
 class ArchiveManager : public QObject {
     Q_OBJECT
 
@@ -61,8 +64,9 @@ public:
     static inline const QString ZipNameFilter = QStringLiteral("Zip archives (*.zip)");
     static constexpr int RestoreDelayMs = 400;
 
-    // A restore holds the whole project until its one save; the members are no larger than their limits, each well
-    // past what the program writes.
+    // A restore holds one card at a time, so the outline's size and number of cards are not bounded; its values
+    // are, the other members are no larger than their limits, each well past what the program writes, and the
+    // members are unpacked no further than the temporary folder has room.
     struct RestoreLimits {
         OpmlReader::Limits opml;
         // The project record: its cover picture of at most what a card may hold, as base64, and a little text.
@@ -71,9 +75,12 @@ public:
         // a day for thirty years are some 220,000.
         qint64 maxRecordBytes = qint64(96) << 20;
         qint64 maxRecords = 250'000;
-        // The unpack budget: the outline and the three records at their limits, and not a byte more.
-        SSZipArchive::Limits zip{64, opml.maxFileBytes + maxProjectBytes + 2 * maxRecordBytes};
+        // The unpack budget beside the temporary folder's free space, whichever is less.
+        SSZipArchive::Limits zip{64, std::numeric_limits<qint64>::max()};
     };
+    // Followed by the room there is, when the members do not fit the temporary folder.
+    static inline const QString NoRoomReason =
+        QStringLiteral("The backup does not fit in the free space of the temporary folder (%1 MB free).");
 
     explicit ArchiveManager(QObject* parent = nullptr);
 
@@ -98,6 +105,10 @@ public:
     // the outline is damaged, where.
     std::optional<QString> importArchive(ManagedObjectContext* context, const QString& path, qint64 displayOrder,
                                          QString* fileError = nullptr, QString* refusal = nullptr) const;
+    // The same into the store file at storePath, without a context: runs on any thread.
+    static std::optional<QString> importArchive(const RestoreLimits& limits, const ManagedObjectModel& model,
+                                                const QString& storePath, const QString& path, qint64 displayOrder,
+                                                QString* fileError = nullptr, QString* refusal = nullptr);
     // The alert's text for a refused restore: the file system's error when there was one, else which limit the
     // backup passed when it passed one, else that it is no valid backup, followed by where when that is known.
     static QString restoreErrorText(const QString& fileError, const QString& refusal = QString());
@@ -110,6 +121,12 @@ signals:
     void restoreFinished(bool succeeded);
 
 private:
+    struct Outcome {
+        std::optional<QString> projectId;
+        QString fileError;
+        QString refusal;
+    };
+    void finishRestore(QWidget* presenter, const Outcome& outcome, const std::function<void()>& completion);
     static void showAlert(QWidget* parent, const QString& title, const QString& message);
     void offerBackup(QWidget* parent, const QString& folder, const QString& zipPath);
 

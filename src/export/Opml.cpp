@@ -1,72 +1,24 @@
 #include "Opml.h"
 
 #include "ArchiveValues.h"
-#include "CardImporter.h"
-#include "OpmlRefusals.h"
+#include "OpmlImportBatch.h"
 #include "OpmlWriter.h"
 #include "XmlText.h"
-#include "core/DbHelpers.h"
-#include "core/Fonts.h"
-#include "core/Indexer.h"
 #include "core/ProjectItem.h"
 #include "core/ProjectItemDocument.h"
-#include "core/SharedHelpers.h"
 #include "core/StoreConstants.h"
-#include "platform/PictureReader.h"
 #include "platform/Uuid.h"
 #include "platform/archive/AttributedStringArchive.h"
 #include "platform/ink/InkReader.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/RecordStream.h"
 
 #include <QBuffer>
-#include <QDateTime>
 #include <QDebug>
-#include <QTextCharFormat>
 #include <QTextDocument>
-#include <QtConcurrent/QtConcurrentMap>
 
 namespace {
-
-QByteArray defaultBody(const QString& text)
-{
-    QTextCharFormat format;
-    format.setFont(Fonts::getDefaultFontWithSize(Opml::DefaultBodyFontSize));
-    return AttributedStringArchive::encodePlainText(text, format);
-}
-
-// A card from an outline is bounded as a file imported as a card is.
-static_assert(OpmlReader::MaxCardBytes == CardImporter::MaxFileBytes);
-
-// Whether a value is within its limit; base64 that decodes to nothing is no picture or body, and bounds nothing.
-bool fits(const QString& value, qint64 limit)
-{
-    return value.size() <= limit;
-}
-
-bool fits(const std::optional<QByteArray>& decoded, qint64 limit)
-{
-    return !decoded || decoded->size() <= limit;
-}
-
-// Which of the card's values is past its limit, in the writer's words; nullopt when all fit.
-std::optional<QString> oversizedValue(const OpmlStackItem& item, const OpmlReader::Limits& limits)
-{
-    const qint64 text = limits.maxTextLength;
-    const QList<std::pair<bool, QString>> values = {
-        {fits(item.title, text), Opml::TextAttribute},
-        {fits(item.text, text), Opml::NoteAttribute},
-        {fits(item.summary, text), Opml::SummaryAttribute},
-        {fits(item.cardNotes, text), Opml::CardNotesAttribute},
-        {fits(item.tag, text), Opml::TagAttribute},
-        {fits(item.content, limits.maxEncodedBytes), Opml::ContentAttribute},
-        {fits(item.summaryImage, limits.maxEncodedBytes), Opml::SummaryImageAttribute}};
-    for (const auto& [fitting, attribute] : values) {
-        if (!fitting)
-            return OpmlRefusals::valueTooLarge(attribute);
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -196,16 +148,6 @@ QString Opml::mimeTypeForBody(const QByteArray& bytes)
 
 // --- Import
 
-QByteArray Opml::bodyOfNote(const QString& text) const
-{
-    if (!text.isEmpty())
-        return defaultBody(text);
-    // Folders and cards without notes are most of a large outline: they share one body's bytes.
-    if (m_emptyBody.isNull())
-        m_emptyBody = defaultBody(text);
-    return m_emptyBody;
-}
-
 OpmlStackItem Opml::makeStackItem(const QXmlStreamAttributes& attributes, const OpmlStackItem& parent) const
 {
     OpmlStackItem item;
@@ -228,55 +170,7 @@ OpmlStackItem Opml::makeStackItem(const QXmlStreamAttributes& attributes, const 
     return item;
 }
 
-std::optional<QString> Opml::createNewItem(ManagedObjectContext* context, const QString& projectId,
-                                           const OpmlStackItem& item, const OpmlReader::Limits& limits,
-                                           QList<ManagedObject*>& inserted) const
-{
-    if (std::optional<QString> tooLarge = oversizedValue(item, limits))
-        return tooLarge;
-
-    auto* record = context->insertNew<ProjectItem>();
-    inserted.append(record);
-    record->setUniqueIdentifier(item.itemId);
-    record->setProjectId(projectId);
-    record->setParentItemId(item.parentItemId);
-    record->setTitle(SharedHelpers::getStoredTitle(item.title));
-    record->setLastModified(QDateTime::currentDateTime());
-    record->setTag(item.tag);
-    record->setNotes(item.cardNotes);
-    // An outline with children is a folder whatever its type said.
-    const bool folder = item.childCount > 0 || item.itemType == ProjectItemTypes::Folder;
-    record->setItemType(item.childCount > 0 ? ProjectItemTypes::Folder : item.itemType);
-    record->setFolderType(folder ? ProjectFolderTypes::Folder : ProjectFolderTypes::Card);
-    record->setItemFormat(item.itemFormat);
-    record->setDisplayOrder(item.displayOrder);
-    record->setSummary(!item.summary.isEmpty() ? item.summary
-                                               : SharedHelpers::getSummary(item.text, SharedHelpers::SummarySize));
-    if (item.summaryImage)
-        record->setSummaryImage(*item.summaryImage);
-    record->setTerms(Indexer::terms({record->title(), item.text}));
-    record->setWordCount(SharedHelpers::countWords(item.text));
-    record->setCharCount(item.text.size());
-
-    std::optional<QByteArray> content = item.content;
-    if (content && content->isEmpty())
-        content.reset();
-    // A sketch without drawing data has no body yet: its editor starts it as an empty drawing, whereas a
-    // rich-text body in its place would read as a damaged drawing.
-    if (!content && !folder && item.itemFormat == ProjectItemFormats::Sketch)
-        return std::nullopt;
-    auto* document = context->insertNew<ProjectItemDocument>();
-    inserted.append(document);
-    document->setUniqueIdentifier(Uuid::uuidString());
-    document->setProjectId(projectId);
-    document->setParentItemId(item.itemId);
-    // The bytes decide the type: an RTF body stays readable, a drawing stays a drawing.
-    document->setContent(content ? *content : bodyOfNote(item.text));
-    document->setMimetype(content ? mimeTypeForBody(*content) : DocumentMimeTypes::RichText);
-    return std::nullopt;
-}
-
-Opml::ImportResult Opml::importOpml(ManagedObjectContext* context, const QString& path, const QString& projectId,
+Opml::ImportResult Opml::importOpml(RecordStream& stream, const QString& path, const QString& projectId,
                                     const QString& topFolderId, qint64 childOffset,
                                     const OpmlReader::Limits& limits) const
 {
@@ -287,44 +181,48 @@ Opml::ImportResult Opml::importOpml(ManagedObjectContext* context, const QString
     const auto start = [this](const QXmlStreamAttributes& attributes, const OpmlStackItem& parent) {
         return makeStackItem(attributes, parent);
     };
+    OpmlImportBatch batch(stream, projectId, limits);
     std::optional<QString> refusal;
     const auto end = [&](const OpmlStackItem& item) {
-        refusal = createNewItem(context, projectId, item, limits, result.inserted);
+        refusal = batch.add(item);
         ++result.outlineCount;
         return !refusal;
     };
-    result.error = context ? OpmlReader(limits).read(path, root, start, end) : OpmlReader::UnreadableMessage;
+    result.error = stream.isOk() ? OpmlReader(limits).read(path, root, start, end) : StoreFailedMessage;
     if (refusal)
         result.error = refusal;
-    if (!result.error)
-        boundSummaryImages(result.inserted);
+    else if (!result.error)
+        result.error = batch.flush();
     if (result.error) {
         qWarning().noquote() << *result.error;
-        discardInserted(context, result.inserted);
-        result.inserted.clear();
+        stream.rollback();
         result.outlineCount = 0;
     }
     return result;
 }
 
-// A summary picture larger than the program makes is scaled down once, when it is stored, so that no board
-// decodes it at its own size. The pictures are scaled side by side: each takes as long as its full size.
-void Opml::boundSummaryImages(const QList<ManagedObject*>& inserted)
+Opml::ImportResult Opml::importOpml(const ManagedObjectModel& model, const QString& storePath, const QString& path,
+                                    const QString& projectId, const QString& topFolderId, qint64 childOffset,
+                                    const OpmlReader::Limits& limits) const
 {
-    QList<ProjectItem*> cards;
-    QList<QByteArray> images;
-    for (ManagedObject* object : inserted) {
-        auto* card = dynamic_cast<ProjectItem*>(object);
-        if (card && !card->summaryImage().isEmpty()) {
-            cards.append(card);
-            images.append(card->summaryImage());
-        }
+    RecordStream stream(model, storePath);
+    ImportResult result = importOpml(stream, path, projectId, topFolderId, childOffset, limits);
+    if (!result.error && !stream.commit()) {
+        qWarning().noquote() << stream.error().value_or(StoreError{}).description();
+        result.error = StoreFailedMessage;
+        result.outlineCount = 0;
     }
-    const QList<QByteArray> bounded = QtConcurrent::blockingMapped(images, [](const QByteArray& image) {
-        return PictureReader::withinPixelsData(image, ProjectItem::MaxSummaryImagePixels);
-    });
-    for (qsizetype i = 0; i < cards.size(); ++i)
-        cards[i]->setSummaryImage(bounded[i]);
+    return result;
+}
+
+Opml::ImportResult Opml::importOpml(ManagedObjectContext* context, const QString& path, const QString& projectId,
+                                    const QString& topFolderId, qint64 childOffset,
+                                    const OpmlReader::Limits& limits) const
+{
+    if (!context)
+        return {OpmlReader::UnreadableMessage, 0};
+    return importOpml(context->model(), RecordStream::storePathOf(*context), path, projectId, topFolderId, childOffset,
+                      limits);
 }
 
 std::optional<QString> Opml::putOpml(ManagedObjectContext* context, const QString& path, const QString& projectId,
@@ -332,22 +230,9 @@ std::optional<QString> Opml::putOpml(ManagedObjectContext* context, const QStrin
                                      const std::function<void(bool)>& completion) const
 {
     const ImportResult result = importOpml(context, path, projectId, topFolderId, childOffset);
-    const bool stored = !result.error && (result.inserted.isEmpty() || storeInserted(context, result.inserted));
     if (completion)
-        completion(stored);
+        completion(!result.error);
+    if (result.error == StoreFailedMessage)
+        return std::nullopt;
     return result.error;
-}
-
-bool Opml::storeInserted(ManagedObjectContext* context, const QList<ManagedObject*>& inserted)
-{
-    if (DbHelpers::saveManagedObjects(context, inserted))
-        return true;
-    discardInserted(context, inserted);
-    return false;
-}
-
-void Opml::discardInserted(ManagedObjectContext* context, const QList<ManagedObject*>& inserted)
-{
-    if (context)
-        context->deleteObjects(inserted);
 }

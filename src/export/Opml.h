@@ -9,17 +9,18 @@
 #include <functional>
 #include <optional>
 
-class ManagedObject;
 class ManagedObjectContext;
+class ManagedObjectModel;
 class ProjectItem;
 class QIODevice;
+class RecordStream;
 
 // Writes a project's folders and cards (or one subtree) as OPML 1.0 and reads such a file back into a
 // project. Every outline carries, beside `text`, private attributes for type, format, summary, summary image,
 // tag, notes and the body, so a project survives the round trip. Line feeds, carriage returns and tabs in
 // values are written as character references, so what is read back is exactly what was written; characters
-// XML forbids are dropped. An import inserts everything first and saves once: a file that cannot be read
-// leaves nothing behind.
+// XML forbids are dropped. An import writes each outline's records to the store as the outline ends, all in one
+// transaction that only a whole file commits: a file that cannot be read leaves nothing behind.
 class Opml {
 public:
     static inline const QString TypeAttribute = QStringLiteral("_type");
@@ -53,28 +54,34 @@ public:
                    const QString& startItemId, bool exportDoneItems) const;
 
     // --- Import.
+    static inline const QString StoreFailedMessage = QStringLiteral("The outlines could not be stored.");
     struct ImportResult {
-        // Why the file was refused; nullopt when every outline was read.
+        // Why the file was refused or could not be stored; nullopt when every outline was read and written.
         std::optional<QString> error;
-        // Records inserted and not yet saved (none after a refusal).
-        QList<ManagedObject*> inserted;
+        // Outlines read (none after a refusal).
         qint64 outlineCount = 0;
     };
-    // Inserts one folder or card and one body record per outline into folder topFolderId, the top-level
-    // outlines numbered from childOffset + 1; nothing is saved. On a refusal nothing stays inserted.
+    // Writes one folder or card and one body record per outline into the stream as each outline ends, in folder
+    // topFolderId with the top-level outlines numbered from childOffset + 1; nothing is committed. On a refusal
+    // the stream is taken back, so nothing of the file stays.
+    ImportResult importOpml(RecordStream& stream, const QString& path, const QString& projectId,
+                            const QString& topFolderId, qint64 childOffset,
+                            const OpmlReader::Limits& limits = {}) const;
+    // The whole import into the store file at storePath, over a connection of its own, committed once the file
+    // was read whole. Needs no context: runs on any thread.
+    ImportResult importOpml(const ManagedObjectModel& model, const QString& storePath, const QString& path,
+                            const QString& projectId, const QString& topFolderId, qint64 childOffset,
+                            const OpmlReader::Limits& limits = {}) const;
+    // The same into the store file the context reads; its own pending changes are neither saved nor touched.
     ImportResult importOpml(ManagedObjectContext* context, const QString& path, const QString& projectId,
                             const QString& topFolderId, qint64 childOffset,
                             const OpmlReader::Limits& limits = {}) const;
-    // importOpml() followed by storeInserted(); completion (when given) runs once before this returns, answering
-    // whether the outlines are stored. A refused file or a failed save leaves nothing of the import. Answers why
-    // the file was refused, for the writer; nullopt when it was read.
+    // importOpml() on the calling thread; completion (when given) runs once before this returns, answering whether
+    // the outlines are stored. A refused file or a failed write leaves nothing of the import. Answers why the file
+    // was refused, for the writer; nullopt when it was read.
     std::optional<QString> putOpml(ManagedObjectContext* context, const QString& path, const QString& projectId,
                                    const QString& topFolderId, qint64 childOffset,
                                    const std::function<void(bool)>& completion) const;
-    // Saves exactly the records an import inserted, in one transaction, and leaves every other pending change
-    // pending. When the store refuses them they all leave the context again, so no later save (by any screen)
-    // writes half an import. Answers whether they are stored.
-    static bool storeInserted(ManagedObjectContext* context, const QList<ManagedObject*>& inserted);
 
     // The value as it stands in a double-quoted attribute.
     static QString escapeAttribute(const QString& value);
@@ -90,22 +97,12 @@ public:
     static QString plainTextOfCard(const Body& body, const ProjectItem& card);
 
 private:
-    static void discardInserted(ManagedObjectContext* context, const QList<ManagedObject*>& inserted);
-    static void boundSummaryImages(const QList<ManagedObject*>& inserted);
     static std::optional<QString> plainText(const QByteArray& bytes);
 
-    // The default body of a card whose note is text: the text in the default font.
-    QByteArray bodyOfNote(const QString& text) const;
     OpmlStackItem makeStackItem(const QXmlStreamAttributes& attributes, const OpmlStackItem& parent) const;
-    // Inserts the outline's records; nothing, and the reason, when one of its values is past the limits.
-    std::optional<QString> createNewItem(ManagedObjectContext* context, const QString& projectId,
-                                         const OpmlStackItem& item, const OpmlReader::Limits& limits,
-                                         QList<ManagedObject*>& inserted) const;
 
     QHash<QString, QString> m_itemTypesToLabels;
     QHash<QString, qint64> m_itemLabelsToTypes;
     QHash<QString, QString> m_itemFormatsToLabels;
     QHash<QString, qint64> m_itemLabelsToFormats;
-    // Made once, at the first empty note.
-    mutable QByteArray m_emptyBody;
 };

@@ -20,8 +20,6 @@ std::optional<QString> OpmlReader::read(const QString& path, const OpmlStackItem
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return UnreadableMessage;
-    if (file.size() > m_limits.maxFileBytes)
-        return TooLargeMessage;
     // No value is longer than a body's base64 text or than a text, whichever the limits make longer.
     OpmlLineBreakFilter filtered(&file, std::max(m_limits.maxTextLength, base64Length(m_limits.maxEncodedBytes)),
                                  m_limits.maxOutlineLength);
@@ -29,7 +27,6 @@ std::optional<QString> OpmlReader::read(const QString& path, const OpmlStackItem
     QXmlStreamReader xml(&filtered);
     QList<OpmlStackItem> parents{root};
     int depth = 0;
-    qint64 outlines = 0;
     bool sawRoot = false;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
@@ -44,8 +41,6 @@ std::optional<QString> OpmlReader::read(const QString& path, const OpmlStackItem
                 sawRoot = true;
             }
             if (xml.name() == OutlineElement) {
-                if (++outlines > m_limits.maxOutlines)
-                    return TooLargeMessage;
                 OpmlStackItem item = start(xml.attributes(), parents.last());
                 parents.last().childCount += 1;
                 parents.append(std::move(item));

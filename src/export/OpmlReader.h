@@ -8,10 +8,10 @@
 #include <functional>
 #include <optional>
 
-// Walks the outlines of an OPML file with a streaming XML reader, so a large file is never held whole. The
-// reader refuses a document type declaration (no entity is ever expanded), a file above the size limit, elements
-// nested deeper or outlines more numerous than the limits allow, and an attribute value, text or outline tag
-// longer than its limit before it is held (OpmlLineBreakFilter).
+// Walks the outlines of an OPML file with a streaming XML reader, one outline at a time, so a file of any size is
+// never held whole: neither its size nor its number of outlines is bounded. The reader refuses a document type
+// declaration (no entity is ever expanded), elements nested deeper than the limit allows, and an attribute value,
+// text or outline tag longer than its limit before it is held (OpmlLineBreakFilter).
 class OpmlReader {
 public:
     // One card from an outline holds no more than a file imported as a card may: a text of more UTF-16 units, or
@@ -20,13 +20,10 @@ public:
     // The base64 text of so many bytes: the longest value an attribute may hold.
     static constexpr qint64 base64Length(qint64 bytes) { return (bytes + 2) / 3 * 4; }
 
-    // Every limit holds at its value: a file of exactly maxFileBytes is read, one byte more is refused. An import
-    // holds every record it makes until its one save; together the limits keep that, with the largest outline
-    // being read, under a gigabyte whatever the file holds: the largest card, or 100,000 small ones beside it.
+    // Every limit holds at its value: a value of exactly maxTextLength units is read, one more is refused. What is
+    // held at once is the outline being read and the open outlines above it, so these bound memory, not the file.
     struct Limits {
-        qint64 maxFileBytes = qint64(128) << 20;
         int maxDepth = 256;
-        qint64 maxOutlines = 100'000;
         // Title, note, summary, tag and notes, in UTF-16 units.
         qint64 maxTextLength = MaxCardBytes;
         // A body or summary picture, in bytes once decoded from base64.
@@ -39,7 +36,6 @@ public:
 
     static inline const QString UnreadableMessage = QStringLiteral("The outline file cannot be read.");
     static inline const QString DoctypeMessage = QStringLiteral("Outline files with a document type are not read.");
-    static inline const QString TooLargeMessage = QStringLiteral("The outline file is too large.");
     static inline const QString TooDeepMessage = QStringLiteral("The outline file is nested too deeply.");
     static inline const QString NotOpmlMessage = QStringLiteral("The file is not an outline (OPML) file.");
     static inline const QString TooLargeValueMessage =

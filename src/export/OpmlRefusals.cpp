@@ -66,7 +66,7 @@ bool OpmlRefusals::isPastLimit(const QString& reason)
         TitleTooLargeMessage,      TextTooLargeMessage,         SummaryTooLargeMessage,
         NotesTooLargeMessage,      TagTooLargeMessage,          BodyTooLargeMessage,
         PictureTooLargeMessage,    ValueTooLargeMessage,        OutlineTooLargeMessage,
-        TooManyAttributesMessage,  OpmlReader::TooLargeMessage, OpmlReader::TooLargeValueMessage,
+        TooManyAttributesMessage,  OpmlReader::TooLargeValueMessage,
         OpmlReader::TooDeepMessage};
     for (const QString& limit : limits) {
         if (reason.startsWith(fixedPart(limit)))

@@ -15,11 +15,13 @@
 #include "platform/ProgressHud.h"
 #include "platform/ViewController.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -140,6 +142,33 @@ TEST_F(BoardImportExportTest, outlineFollowsTheStoredChildrenOfThePickedFolder)
     EXPECT_EQ(DbHelpers::getFolderItemsCount(context(), ProjectId, m_other), 0u);
     EXPECT_EQ(m_calls, QStringList({"stop", "reloadCards", "sidebar", "start"}));
     EXPECT_FALSE(context()->hasChanges());
+}
+
+// An outline of thousands of cards is read and stored away from the window's thread: the window's events keep
+// coming all the while (a timer's ticks never stop for long), and the cards appear whole at the end.
+TEST_F(BoardImportExportTest, aLargeOutlineImportsWhileTheWindowKeepsItsEventsFlowing)
+{
+    constexpr int cards = 4000;
+    QByteArray outline = "<opml><body>";
+    for (int i = 1; i <= cards; ++i)
+        outline += "<outline text=\"Scene " + QByteArray::number(i) + "\" _note=\"She ran.&#10;The rain fell.\"/>";
+    pick(write(QStringLiteral("large.opml"), outline + "</body></opml>"));
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
+    QElapsedTimer whole;
+    whole.start();
+    sinceTick.start();
+    ticks.start(10);
+    m_io->importRow(BoardImportExport::ImportOpml);
+    ASSERT_TRUE(waitFor([&] { return m_imported.has_value(); }, 120000));
+    ticks.stop();
+    EXPECT_TRUE(*m_imported);
+    EXPECT_EQ(DbHelpers::getFolderItemsCount(context(), ProjectId, m_other), 0u);
+    EXPECT_EQ(DbHelpers::getFolderItemsCount(context(), ProjectId, m_folder), 5u + cards);
+    // Reading and storing thousands of cards takes far longer than the window may stand still.
+    EXPECT_LT(longestGap, 1000) << "the import took " << whole.elapsed() << " ms";
 }
 
 TEST_F(BoardImportExportTest, brokenOutlineShowsErrorAndAddsNothing)

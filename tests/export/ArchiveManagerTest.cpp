@@ -1,223 +1,27 @@
-#include "core/DbHelpersFixture.h"
-
-#include "ExternalTools.h"
-#include "RequiredTools.h"
-#include "StoredRows.h"
-#include "TestImages.h"
-#include "TestWait.h"
-#include "core/DbHelpers.h"
-#include "core/ProjectSetting.h"
-#include "core/ProjectStat.h"
-#include "export/ArchiveManager.h"
+#include "ArchiveManagerFixture.h"
 #include "export/OpmlRefusals.h"
-#include "platform/Alert.h"
-#include "platform/DocumentPicker.h"
-#include "platform/archive/AttributedStringArchive.h"
-#include "platform/ink/InkFormat.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLocale>
 #include <QRandomGenerator>
-#include <QSet>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QTextDocument>
-#include <QWidget>
-
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <zip.h>
-#include <zlib.h>
-
-namespace {
-
-const QString ProjectId = QStringLiteral("SRC");
-
-QByteArray richBody(const QString& text)
-{
-    QTextDocument document;
-    document.setPlainText(text);
-    return AttributedStringArchive::encode(document);
-}
-
-// Raw deflate of data, for entries whose header the test writes itself.
-QByteArray rawDeflate(const QByteArray& data)
-{
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(int(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
-
-struct Entry {
-    QString name;
-    QByteArray data;
-    // When set, the entry's header claims this size and its data is stored as given (already deflated).
-    std::optional<uLong> claimedSize = std::nullopt;
-};
-
-void writeZip(const QString& path, const QList<Entry>& entries)
-{
-    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    for (const Entry& entry : entries) {
-        zip_fileinfo info{};
-        const bool raw = entry.claimedSize.has_value();
-        ASSERT_EQ(zipOpenNewFileInZip2(zip, entry.name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                       Z_DEFLATED, Z_DEFAULT_COMPRESSION, raw ? 1 : 0),
-                  ZIP_OK);
-        zipWriteInFileInZip(zip, entry.data.constData(), unsigned(entry.data.size()));
-        if (raw)
-            zipCloseFileInZipRaw(zip, *entry.claimedSize, 0);
-        else
-            zipCloseFileInZip(zip);
-    }
-    zipClose(zip, nullptr);
-}
-
-const QByteArray ValidProject = "{\"projectTitle\": \"T\", \"uniqueIdentifier\": \"U\"}";
-const QByteArray ValidOpml = "<opml version=\"1.0\"><head/><body><outline text=\"Card\"/></body></opml>";
-
-} // namespace
-
-class ArchiveManagerTest : public DbHelpersFixture {
-protected:
-    void SetUp() override
-    {
-        Project* project = addProject(QStringLiteral("Novel"), 3);
-        project->setUniqueIdentifier(ProjectId);
-        project->setImage(QByteArray("\x89PNG cover", 10));
-        project->setLinkedPath(QStringLiteral("/some/where"));
-        project->setProjectType(2);
-        project->setProjectDate(QDateTime::fromMSecsSinceEpoch(1700000000500, Qt::UTC));
-        project->setLastModified(QDateTime::fromMSecsSinceEpoch(1710000000000, Qt::UTC));
-        ASSERT_NO_FATAL_FAILURE(save());
-    }
-
-    void TearDown() override
-    {
-        DocumentPicker::setChooser({});
-        DocumentPicker::setPickChooser({});
-        for (Alert* alert : Alert::presented())
-            alert->trigger(0);
-    }
-
-    void seed()
-    {
-        ProjectItem* folder = addFolder(ProjectId, ItemIds::Top, QStringLiteral("Part\none"), 1);
-        folder->setFolderType(ProjectFolderTypes::Folder);
-        folder->setSummary(QStringLiteral("folder summary"));
-        folder->setTag(QStringLiteral("done"));
-        folder->setNotes(QStringLiteral("n\r\n"));
-        folder->setItemFormat(ProjectItemFormats::Text);
-        folder->setWordCount(0);
-        folder->setCharCount(0);
-        addDocument(folder)->setContent(richBody(QString()));
-        const QString body = QStringLiteral("Rain fell on the roofs.\n\nShe ran home.");
-        ProjectItem* story = addItem(ProjectId, folder->uniqueIdentifier(), ProjectItemTypes::Story,
-                                     QStringLiteral("Opening \"quote\" & <tag>"), 1);
-        story->setFolderType(ProjectFolderTypes::Card);
-        story->setSummary(QStringLiteral("Rain."));
-        story->setSummaryImage(QByteArray("\x89PNGthumb", 9));
-        story->setTag(QStringLiteral("draft-3"));
-        story->setNotes(QStringLiteral("check\tthis"));
-        story->setItemFormat(ProjectItemFormats::Text);
-        story->setWordCount(8);
-        story->setCharCount(body.size());
-        addDocument(story)->setContent(richBody(body));
-        ProjectItem* rtf = addItem(ProjectId, ItemIds::Top, ProjectItemTypes::Location, QStringLiteral("Inn"), 2);
-        rtf->setFolderType(ProjectFolderTypes::Card);
-        rtf->setSummary(QStringLiteral("An inn"));
-        rtf->setWordCount(2);
-        rtf->setCharCount(6);
-        rtf->setItemFormat(ProjectItemFormats::Text);
-        rtf->setTag(QStringLiteral(""));
-        rtf->setNotes(QStringLiteral(""));
-        ProjectItemDocument* rtfBody = addDocument(rtf);
-        rtfBody->setContent("{\\rtf1\\ansi An inn}");
-        rtfBody->setMimetype(DocumentMimeTypes::Rtf);
-        ProjectItem* sketch = addItem(ProjectId, ItemIds::Top, ProjectItemTypes::Idea, QStringLiteral("Map"), 3);
-        sketch->setFolderType(ProjectFolderTypes::Card);
-        sketch->setItemFormat(ProjectItemFormats::Sketch);
-        sketch->setSummary(QStringLiteral("drawn"));
-        // A finished card: a backup holds it like any other.
-        sketch->setTag(QStringLiteral("done"));
-        sketch->setNotes(QStringLiteral(""));
-        sketch->setWordCount(0);
-        sketch->setCharCount(0);
-        ProjectItemDocument* drawing = addDocument(sketch);
-        drawing->setContent(QByteArray(InkFormat::Magic, sizeof(InkFormat::Magic)) + "strokes");
-        drawing->setMimetype(DocumentMimeTypes::Drawing);
-        for (const auto& [name, value] : {std::pair{QStringLiteral("WordTarget"), QStringLiteral("50000")},
-                                          std::pair{QStringLiteral("SceneSeparator"), QStringLiteral("* * *")}}) {
-            auto* setting = context()->insertNew<ProjectSetting>();
-            setting->setUniqueIdentifier(Uuid::uuidString());
-            setting->setProjectId(ProjectId);
-            setting->setName(name);
-            setting->setValue(value);
-        }
-        auto* stat = context()->insertNew<ProjectStat>();
-        stat->setUniqueIdentifier(Uuid::uuidString());
-        stat->setProjectId(ProjectId);
-        stat->setProjectItemId(story->uniqueIdentifier());
-        stat->setStartTime(QDateTime::fromMSecsSinceEpoch(1720000000250, Qt::UTC));
-        stat->setTime(600);
-        stat->setWordCount(-12);
-        ASSERT_NO_FATAL_FAILURE(save());
-    }
-
-    QString backup(const QString& name = QStringLiteral("Novel-Backup-Dec-7-2026.zip"))
-    {
-        const QString path = m_dir.filePath(name);
-        EXPECT_TRUE(ArchiveManager().performArchive(context(), ProjectId, QStringLiteral("Novel"), path));
-        return path;
-    }
-
-    qint64 projectCount() { return context()->count(Project::fetchRequest()); }
-
-    QList<ManagedObject*> rows(const QString& entity, const QString& projectId)
-    {
-        FetchRequest request(entity);
-        request.setPredicate(QStringLiteral("projectId == %@"), {projectId});
-        request.setSortDescriptors({{QStringLiteral("uniqueIdentifier"), true}});
-        return context()->fetch(request);
-    }
-
-    // Restores through the project list's path: picker, delay, alert. Answers whether it restored.
-    bool restoreThroughPicker(const QString& path)
-    {
-        DocumentPicker::setPickChooser(
-            [path](QWidget*, const QString&, const QStringList&, DocumentPicker::Done done) { done(path); });
-        ArchiveManager manager;
-        std::optional<bool> outcome;
-        QObject::connect(&manager, &ArchiveManager::restoreFinished, [&](bool ok) { outcome = ok; });
-        bool completed = false;
-        manager.unarchiveWithContext(context(), &m_window, 7, [&] { completed = true; });
-        EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }));
-        EXPECT_EQ(completed, outcome.value_or(false));
-        return outcome.value_or(false);
-    }
-
-    QTemporaryDir m_dir;
-    QWidget m_window;
-};
 
 TEST_F(ArchiveManagerTest, backupThenRestoreGivesBackEveryField)
 {
     seed();
+    // A card of photographs: its body and summary picture come back byte for byte.
+    ProjectItem* pictures = addItem(ProjectId, ItemIds::Top, ProjectItemTypes::Location, QStringLiteral("Square"), 4);
+    pictures->setFolderType(ProjectFolderTypes::Card);
+    pictures->setItemFormat(ProjectItemFormats::Text);
+    pictures->setSummaryImage(noisyPng(64, 48, 7));
+    pictures->setNotes(QStringLiteral("Morning light"));
+    pictures->setSummary(QStringLiteral("Dawn"));
+    pictures->setTag(QStringLiteral("places"));
+    const QByteArray body = SampleDocument::bodyWithPictures();
+    // The counts as the editor stores them, from the body's text.
+    const QString text =
+        AttributedStringArchive::decode(body, AttributedStringArchive::cardBodyClasses())->toPlainText();
+    pictures->setWordCount(SharedHelpers::countWords(text));
+    pictures->setCharCount(text.size());
+    addDocument(pictures)->setContent(body);
+    ASSERT_NO_FATAL_FAILURE(save());
     const std::optional<QString> restoredId = ArchiveManager().importArchive(context(), backup(), 9);
     ASSERT_TRUE(restoredId);
     EXPECT_NE(*restoredId, ProjectId);
@@ -465,7 +269,7 @@ TEST_F(ArchiveManagerTest, restoreWhoseSaveFailsLeavesNothingForTheNextSaveToWri
     const QString path = backup();
     const qint64 items = context()->count(ProjectItem::fetchRequest());
     const qint64 documents = context()->count(ProjectItemDocument::fetchRequest());
-    // The writing records are the last the restore inserts: everything before them is already in the context.
+    // The writing records are refused: the project and its settings are already written when the store says no.
     ASSERT_NO_FATAL_FAILURE(executeOnStore("CREATE TRIGGER refuse BEFORE INSERT ON ProjectStat "
                                            "BEGIN SELECT RAISE(ABORT, 'disk refused'); END;"));
     EXPECT_FALSE(ArchiveManager().importArchive(context(), path, 4).has_value());
@@ -774,27 +578,47 @@ TEST_F(ArchiveManagerTest, restoredCoverWiderThanACoverIsScaledOnceAndOneAtTheWi
     EXPECT_EQ(restoredCover(QByteArray("\x89PNG cover", 10)), QByteArray("\x89PNG cover", 10));
 }
 
-// Writing records pile up over the years, one a save: they are bounded on their own, never by the cards beside them.
-TEST_F(ArchiveManagerTest, cardsAreNoMoreThanTheOutlineLimitAndWritingRecordsDoNotCountAgainstIt)
+// Cards, settings and writing records are written as they are read, a batch at a time, and are not bounded in
+// number: a backup of more than two batches restores whole, and the same backup damaged after its last card leaves
+// nothing of the many batches already written.
+TEST_F(ArchiveManagerTest, recordsOfManyBatchesRestoreWholeOrNotAtAll)
 {
-    // Four cards, two settings and a writing record.
-    seed();
-    const QString path = backup();
-    ArchiveManager::RestoreLimits limits;
-    limits.opml.maxOutlines = 3;
-    ArchiveManager under;
-    under.setRestoreLimits(limits);
+    const qint64 cards = 2 * RecordStream::BatchRecords;
+    QByteArray outlines;
+    for (qint64 i = 1; i <= cards; ++i)
+        outlines += "<outline text=\"Scene " + QByteArray::number(i) + "\"/>";
+    const QByteArray settings =
+        "[{\"projectId\": \"P\", \"name\": \"WordTarget\", \"value\": \"9\", \"uniqueIdentifier\": \"S\"}]";
+    const QByteArray stats = "[{\"projectId\": \"P\", \"projectItemId\": \"C\", \"startTime\": \"1700000000.5\", "
+                             "\"time\": \"600\", \"uniqueIdentifier\": \"T\", \"wordCount\": \"250\"}]";
+    const auto archive = [&](const QString& name, const QByteArray& tail) {
+        const QString path = m_dir.filePath(name);
+        writeZip(path, {{QStringLiteral("project.json"), ValidProject},
+                        {QStringLiteral("settings.json"), settings},
+                        {QStringLiteral("stats.json"), stats},
+                        {QStringLiteral("content.opml"), "<opml><body>" + outlines + tail + "</body></opml>"}});
+        return path;
+    };
+    const qint64 items = context()->count(ProjectItem::fetchRequest());
     QString refusal;
-    EXPECT_FALSE(under.importArchive(context(), path, 1, nullptr, &refusal).has_value());
-    EXPECT_EQ(refusal, OpmlReader::TooLargeMessage);
+    EXPECT_FALSE(
+        ArchiveManager()
+            .importArchive(context(), archive(QStringLiteral("Damaged.zip"), "<outline>"), 1, nullptr, &refusal)
+            .has_value());
+    EXPECT_TRUE(refusal.isEmpty()) << "a damaged outline is no limit passed";
+    m_store.reopen();
     EXPECT_EQ(projectCount(), 1);
-    EXPECT_FALSE(context()->hasChanges());
-    limits.opml.maxOutlines = 4;
-    ArchiveManager exact;
-    exact.setRestoreLimits(limits);
-    const std::optional<QString> restored = exact.importArchive(context(), path, 1);
+    EXPECT_EQ(context()->count(ProjectItem::fetchRequest()), items);
+    EXPECT_EQ(context()->count(ProjectSetting::fetchRequest()), 0);
+    EXPECT_EQ(context()->count(ProjectStat::fetchRequest()), 0);
+
+    const std::optional<QString> restored =
+        ArchiveManager().importArchive(context(), archive(QStringLiteral("Whole.zip"), ""), 1);
     ASSERT_TRUE(restored.has_value());
-    EXPECT_EQ(rows(QStringLiteral("ProjectItem"), *restored).size(), 4);
+    EXPECT_EQ(rows(QStringLiteral("ProjectItem"), *restored).size(), cards);
+    EXPECT_EQ(rows(QStringLiteral("ProjectItemDocument"), *restored).size(), cards);
+    EXPECT_EQ(rows(ProjectSetting::entityName(), *restored).size(), 1);
+    EXPECT_EQ(rows(ProjectStat::entityName(), *restored).size(), 1);
 
     // The default limits take more writing records than a writer saving twenty times a day makes in thirty years,
     // and the refusals name them.
@@ -812,10 +636,11 @@ TEST_F(ArchiveManagerTest, cardsAreNoMoreThanTheOutlineLimitAndWritingRecordsDoN
                    "[{\"projectId\": \"P\", \"name\": \"WordTarget\", \"value\": \"9\", \"uniqueIdentifier\": \"S\"}]"},
                   {QStringLiteral("stats.json"), "[]"},
                   {QStringLiteral("content.opml"), "<opml><body></body></opml>"}}));
-    limits.opml.maxOutlines = 0;
-    ArchiveManager none;
-    none.setRestoreLimits(limits);
-    EXPECT_TRUE(none.importArchive(context(), settingOnly, 1).has_value());
+    ArchiveManager::RestoreLimits limits;
+    limits.maxRecords = 1;
+    ArchiveManager oneRecord;
+    oneRecord.setRestoreLimits(limits);
+    EXPECT_TRUE(oneRecord.importArchive(context(), settingOnly, 1).has_value());
     limits.maxRecords = 0;
     ArchiveManager noRecords;
     noRecords.setRestoreLimits(limits);
@@ -890,4 +715,33 @@ TEST_F(ArchiveManagerTest, aNoteLongerThanTheLimitRefusesTheWholeRestore)
     exact.setRestoreLimits(limits);
     EXPECT_TRUE(exact.importArchive(context(), path, 1).has_value());
     EXPECT_EQ(projectCount(), 2);
+}
+
+// A backup of thousands of cards is read and stored away from the window's thread: the window's events keep coming
+// all the while (a timer's ticks never stop for long), and the project appears whole at the end.
+TEST_F(ArchiveManagerTest, aLargeRestoreLeavesTheWindowsEventsFlowing)
+{
+    constexpr int cards = 4000;
+    QByteArray outlines = "<opml><body>";
+    for (int i = 1; i <= cards; ++i)
+        outlines += "<outline text=\"Scene " + QByteArray::number(i) + "\" _note=\"She ran.&#10;The rain fell.\"/>";
+    const QString path = m_dir.filePath(QStringLiteral("Large.zip"));
+    ASSERT_NO_FATAL_FAILURE(writeZip(path, {{QStringLiteral("project.json"), ValidProject},
+                                            {QStringLiteral("settings.json"), "[]"},
+                                            {QStringLiteral("stats.json"), "[]"},
+                                            {QStringLiteral("content.opml"), outlines + "</body></opml>"}}));
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
+    QElapsedTimer whole;
+    whole.start();
+    sinceTick.start();
+    ticks.start(10);
+    EXPECT_TRUE(restoreThroughPicker(path));
+    ticks.stop();
+    EXPECT_EQ(projectCount(), 2);
+    EXPECT_EQ(context()->count(ProjectItem::fetchRequest()), cards);
+    // Reading and storing thousands of cards takes far longer than the window may stand still.
+    EXPECT_LT(longestGap, 1000) << "the restore took " << whole.elapsed() << " ms";
 }

@@ -2,6 +2,7 @@
 
 #include "ExternalTools.h"
 #include "RequiredTools.h"
+#include "SampleDocument.h"
 #include "TestFiles.h"
 #include "TestImages.h"
 #include "core/DbHelpers.h"
@@ -13,6 +14,7 @@
 #include "export/OpmlRefusals.h"
 #include "platform/archive/AttributedStringArchive.h"
 #include "platform/ink/InkFormat.h"
+#include "platform/store/RecordStream.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -99,6 +101,30 @@ TEST_F(OpmlTest, cardOutlineCarriesEveryAttributeInOrder)
     ASSERT_TRUE(import(exported().toUtf8()));
     ASSERT_EQ(targetChildren().size(), 1);
     EXPECT_EQ(targetChildren()[0]->itemType(), ProjectItemTypes::Person);
+}
+
+// A card of photographs goes out and comes back whole: its body, note, notes and summary picture byte for byte.
+TEST_F(OpmlTest, aCardOfPicturesComesBackByteForByte)
+{
+    ProjectItem* item = card(ItemIds::Top, QStringLiteral("Square"), QString(), 1, ProjectItemTypes::Location);
+    const QByteArray body = SampleDocument::bodyWithPictures();
+    DbHelpers::getItemDocument(context(), item->uniqueIdentifier())->setContent(body);
+    item->setSummary(QStringLiteral("Dawn"));
+    item->setSummaryImage(noisyPng(64, 48, 9));
+    item->setNotes(QStringLiteral("Morning light"));
+    ASSERT_NO_FATAL_FAILURE(save());
+    ASSERT_TRUE(import(exported().toUtf8()));
+    ASSERT_EQ(targetChildren().size(), 1);
+    ProjectItem* back = targetChildren()[0];
+    EXPECT_EQ(back->title(), QStringLiteral("Square"));
+    EXPECT_EQ(back->summary(), QStringLiteral("Dawn"));
+    EXPECT_EQ(back->summaryImage(), item->summaryImage());
+    EXPECT_EQ(back->notes(), QStringLiteral("Morning light"));
+    ProjectItemDocument* document = DbHelpers::getItemDocument(context(), back->uniqueIdentifier());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->content(), body);
+    // The note read back is the body's text: the words, and a mark where each picture stands.
+    EXPECT_EQ(back->charCount(), QStringLiteral("The square at dawn.\n").size() + 2);
 }
 
 TEST_F(OpmlTest, documentFrameAndEmptyProject)
@@ -302,7 +328,6 @@ TEST_F(OpmlTest, hostileOrBrokenFilesLeaveNothingBehind)
         write(QStringLiteral("broken.opml"), "<opml><body><outline text=\"made\"/><outline text=\"x\"></body></opml>"),
         Target, ItemIds::Top, 0);
     EXPECT_TRUE(broken.error.has_value());
-    EXPECT_TRUE(broken.inserted.isEmpty());
     EXPECT_EQ(broken.outlineCount, 0);
     EXPECT_EQ(targetRecords(), 0);
     EXPECT_EQ(countOf<ProjectItemDocument>(ProjectItemDocument::ProjectIdKey, Target), 0);
@@ -564,33 +589,37 @@ TEST_F(OpmlTest, depthExactlyAtTheLimitIsReadAndOnlyDeeperNestingIsRefused)
     const Opml::ImportResult deeper =
         Opml().importOpml(context(), write(QStringLiteral("deeper.opml"), deeperText), Target, ItemIds::Top, 0);
     EXPECT_EQ(deeper.error, OpmlReader::TooDeepMessage);
-    EXPECT_TRUE(deeper.inserted.isEmpty());
+    EXPECT_EQ(targetRecords(), 254 + 600);
 }
 
-TEST_F(OpmlTest, fileAboveTheSizeOrOutlineCountLimitIsRefused)
+// An outline is written to the store as it ends, a batch at a time: however many there are, the file is read
+// whole, and a fault after several batches were written still takes back every one of them.
+TEST_F(OpmlTest, anOutlineOfManyBatchesIsReadWholeAndAFaultAtItsEndLeavesNothing)
 {
-    OpmlReader::Limits limits;
-    const QByteArray text = "<opml><body><outline text=\"x\"/></body></opml>";
-    limits.maxFileBytes = text.size() - 1;
-    const Opml::ImportResult refused =
-        Opml().importOpml(context(), write(QStringLiteral("s.opml"), text), Target, ItemIds::Top, 0, limits);
-    EXPECT_EQ(refused.error, OpmlReader::TooLargeMessage);
-    limits.maxFileBytes = text.size();
-    EXPECT_FALSE(Opml()
-                     .importOpml(context(), write(QStringLiteral("s.opml"), text), Target, ItemIds::Top, 0, limits)
-                     .error.has_value());
+    const qint64 outlines = 2 * RecordStream::BatchRecords + 1;
+    QByteArray cards;
+    for (qint64 i = 1; i <= outlines; ++i)
+        cards += "<outline text=\"Scene " + QByteArray::number(i) + "\" _note=\"n\"/>";
+    const QString broken =
+        write(QStringLiteral("broken.opml"), "<opml><body>" + cards + "<outline text=\"x\"></body></opml>");
+    const Opml::ImportResult refused = Opml().importOpml(context(), broken, Target, ItemIds::Top, 0);
+    EXPECT_TRUE(refused.error.has_value());
+    EXPECT_EQ(refused.outlineCount, 0);
+    m_store.reopen();
+    EXPECT_EQ(targetRecords(), 0);
+    EXPECT_EQ(countOf<ProjectItemDocument>(ProjectItemDocument::ProjectIdKey, Target), 0);
 
-    // So is one of more outlines than the limit allows, however small.
-    const QString three = write(QStringLiteral("three.opml"), "<opml><body><outline text=\"a\"><outline text=\"b\"/>"
-                                                              "</outline><outline text=\"c\"/></body></opml>");
-    OpmlReader::Limits outlines;
-    outlines.maxOutlines = 2;
-    EXPECT_EQ(Opml().importOpml(context(), three, Target, ItemIds::Top, 0, outlines).error,
-              OpmlReader::TooLargeMessage);
-    outlines.maxOutlines = 3;
-    const Opml::ImportResult exact = Opml().importOpml(context(), three, Target, ItemIds::Top, 0, outlines);
-    EXPECT_FALSE(exact.error.has_value());
-    EXPECT_EQ(exact.outlineCount, 3);
+    const Opml::ImportResult whole =
+        Opml().importOpml(context(), write(QStringLiteral("whole.opml"), "<opml><body>" + cards + "</body></opml>"),
+                          Target, ItemIds::Top, 0);
+    EXPECT_FALSE(whole.error.has_value());
+    EXPECT_EQ(whole.outlineCount, outlines);
+    EXPECT_EQ(targetRecords(), outlines);
+    EXPECT_EQ(countOf<ProjectItemDocument>(ProjectItemDocument::ProjectIdKey, Target), outlines);
+    const QList<ProjectItem*> top = targetChildren();
+    ASSERT_EQ(top.size(), outlines);
+    EXPECT_EQ(top.last()->title(), QStringLiteral("Scene %1").arg(outlines));
+    EXPECT_EQ(top.last()->displayOrder(), outlines);
 }
 
 TEST_F(OpmlTest, aValueAtItsLimitIsReadAndOneUnitMoreRefusesTheWholeFile)
@@ -611,6 +640,8 @@ TEST_F(OpmlTest, aValueAtItsLimitIsReadAndOneUnitMoreRefusesTheWholeFile)
                                                  {"_tag", OpmlRefusals::TagTooLargeMessage},
                                                  {"_content", OpmlRefusals::BodyTooLargeMessage},
                                                  {"_summaryImage", OpmlRefusals::PictureTooLargeMessage}};
+    // Each file read holds two outlines, and a refused one leaves none of its own.
+    qint64 kept = 0;
     // Every text attribute holds 16 units; references and characters of several bytes count as what they stand for.
     for (const QByteArray attribute : {"text", "_note", "_summary", "_cardNotes", "_tag"}) {
         SCOPED_TRACE(attribute.toStdString());
@@ -618,41 +649,41 @@ TEST_F(OpmlTest, aValueAtItsLimitIsReadAndOneUnitMoreRefusesTheWholeFile)
              {sixteen, QByteArray("&amp;").repeated(16), QByteArray("\xC3\xA9").repeated(16)}) {
             const Opml::ImportResult exact = importWith(attribute + "=\"" + value + "\"", limits);
             EXPECT_FALSE(exact.error.has_value()) << exact.error.value_or(QString()).toStdString();
-            EXPECT_EQ(exact.inserted.size(), 4);
-            context()->rollback();
+            EXPECT_EQ(exact.outlineCount, 2);
+            kept += 2;
         }
         const Opml::ImportResult over = importWith(attribute + "=\"" + sixteen + "w\"", limits);
         EXPECT_EQ(over.error, tooLarge.value(attribute));
-        EXPECT_TRUE(over.inserted.isEmpty());
+        EXPECT_EQ(targetRecords(), kept);
         EXPECT_FALSE(context()->hasChanges());
         // When a body's base64 may be longer than a text, the reader lets the text through and the card refuses it.
         OpmlReader::Limits wide = limits;
         wide.maxEncodedBytes = 15;
         const Opml::ImportResult overWide = importWith(attribute + "=\"" + sixteen + "w\"", wide);
         EXPECT_EQ(overWide.error, tooLarge.value(attribute));
-        EXPECT_TRUE(overWide.inserted.isEmpty());
+        EXPECT_EQ(targetRecords(), kept);
         EXPECT_FALSE(context()->hasChanges());
     }
     // A body or summary picture holds 6 bytes once decoded; 7 fit the reader's 16 units as base64 but not the card.
     for (const QByteArray attribute : {"_content", "_summaryImage"}) {
         SCOPED_TRACE(attribute.toStdString());
         EXPECT_FALSE(importWith(attribute + "=\"" + QByteArray(6, 'b').toBase64() + "\"", limits).error.has_value());
-        context()->rollback();
+        kept += 2;
         // Allowed 15 bytes, a picture's 20 units of base64 pass the reader although a text may hold only 16.
         OpmlReader::Limits wide = limits;
         wide.maxEncodedBytes = 15;
         EXPECT_FALSE(importWith(attribute + "=\"" + QByteArray(15, 'b').toBase64() + "\"", wide).error.has_value());
-        context()->rollback();
+        kept += 2;
         const Opml::ImportResult over = importWith(attribute + "=\"" + QByteArray(7, 'b').toBase64() + "\"", limits);
         EXPECT_EQ(over.error, tooLarge.value(attribute));
-        EXPECT_TRUE(over.inserted.isEmpty());
+        EXPECT_EQ(targetRecords(), kept);
         EXPECT_FALSE(context()->hasChanges());
     }
     // An outline's tag with all its values: "<outline _note=\"" and "\"/" around 16 units are 34 in all.
     OpmlReader::Limits outline = limits;
     outline.maxOutlineLength = 34;
     EXPECT_FALSE(importWith("_note=\"" + sixteen + "\"", outline).error.has_value());
-    context()->rollback();
+    kept += 2;
     outline.maxOutlineLength = 33;
     EXPECT_EQ(importWith("_note=\"" + sixteen + "\"", outline).error, OpmlRefusals::OutlineTooLargeMessage.arg(1));
     // A value of no card's, past the reader's limit, is found by its line.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "TestImages.h"
 #include "core/Fonts.h"
+#include "platform/archive/AttributedStringArchive.h"
+#include "platform/text/TextAttachment.h"
 #include "richtext/QJCheckboxAttachment.h"
 #include "richtext/QJTextAttachment.h"
 #include "richtext/QJUncheckedCheckboxAttachment.h"
@@ -10,6 +13,7 @@
 #include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <memory>
 #include <ostream>
 
@@ -90,6 +94,22 @@ inline void insertCheckbox(QTextCursor& cursor, bool checked, bool dark = false)
     format.merge(checked ? QJCheckboxAttachment({}, {}, dark).format()
                          : QJUncheckedCheckboxAttachment({}, {}, dark).format());
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+}
+
+// A stored rich-text body of words and two grainy pictures, as a card of photographs holds them.
+inline QByteArray bodyWithPictures(int width = 160, int height = 120)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("The square at dawn.\n"));
+    for (int picture = 0; picture < 2; ++picture) {
+        QTextImageFormat image;
+        image.setName(QStringLiteral("square-%1").arg(picture));
+        image.setProperty(TextAttachment::ClassName, QString::fromLatin1(TextAttachment::ImageClass));
+        image.setProperty(TextAttachment::FileContents, noisyPng(width + picture, height, quint32(picture + 1)));
+        cursor.insertImage(image);
+    }
+    return AttributedStringArchive::encode(document);
 }
 
 } // namespace SampleDocument

@@ -5,6 +5,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentContainer.h"
 #include "platform/store/RecordInserter.h"
+#include "platform/store/RecordStream.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -219,4 +220,76 @@ TEST_F(StoreBatchInsertTest, batchThatWritesFewerRecordsThanItWasGivenFailsTheSa
         << error->message.toStdString();
     EXPECT_TRUE(keysInFile().isEmpty());
     EXPECT_EQ(context()->insertedObjects().size(), Batch);
+}
+
+// A stream writes a batch once it is full, unseen by anyone until it commits; ended without a commit, or failing in
+// a later batch, it leaves nothing of any batch, and the view context's own saves are untouched.
+TEST_F(StoreBatchInsertTest, streamedBatchesAppearTogetherAtTheCommitOrNotAtAll)
+{
+    const auto stream = [&](qsizetype records, const QString& prefix) {
+        auto made = std::make_unique<RecordStream>(context()->model(), path());
+        for (qsizetype i = 0; i < records && made->isOk(); ++i) {
+            ManagedObject* item = made->context()->insertNewObject(Item);
+            item->setValue(QStringLiteral("uniqueIdentifier"), prefix + QString::number(i));
+            made->added(0);
+        }
+        return made;
+    };
+    const qsizetype records = 2 * RecordStream::BatchRecords + 1;
+    {
+        const auto dropped = stream(records, QStringLiteral("D"));
+        ASSERT_TRUE(dropped->isOk());
+        // Two batches are written, and still unseen.
+        EXPECT_TRUE(keysInFile().isEmpty());
+    }
+    EXPECT_TRUE(keysInFile().isEmpty());
+
+    rawExecute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Item WHEN NEW.uniqueIdentifier = 'F%1' "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                   .arg(records - 1));
+    const auto failed = stream(records, QStringLiteral("F"));
+    EXPECT_TRUE(failed->isOk()) << "the refused record is in the last batch, written at the commit";
+    EXPECT_FALSE(failed->commit());
+    EXPECT_FALSE(failed->isOk());
+    EXPECT_TRUE(keysInFile().isEmpty());
+    rawExecute(QStringLiteral("DROP TRIGGER refuse"));
+
+    // A save of the view context between streams is its own.
+    addItems(1, QStringLiteral("Own"));
+    ASSERT_FALSE(context()->save());
+    const auto kept = stream(records, QStringLiteral("K"));
+    EXPECT_EQ(keysInFile().size(), 1);
+    ASSERT_TRUE(kept->commit());
+    const QHash<QString, qint64> file = keysInFile();
+    EXPECT_EQ(file.size(), records + 1);
+    EXPECT_TRUE(file.contains(QStringLiteral("K%1").arg(records - 1)));
+    EXPECT_TRUE(file.contains(QStringLiteral("Own0")));
+}
+
+// A batch is written the moment it holds as many records or as many bytes as a batch may, and not before: a record
+// the store refuses is found right then, and the next batch starts empty.
+TEST_F(StoreBatchInsertTest, aStreamWritesEachBatchExactlyWhenItIsFull)
+{
+    rawExecute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Item WHEN NEW.uniqueIdentifier = 'R' "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const auto add = [](RecordStream& stream, const QString& id, qint64 bytes) {
+        stream.context()->insertNewObject(Item)->setValue(QStringLiteral("uniqueIdentifier"), id);
+        return stream.added(bytes);
+    };
+    {
+        RecordStream bytes(context()->model(), path());
+        EXPECT_TRUE(add(bytes, QStringLiteral("R"), RecordStream::BatchBytes - 1));
+        EXPECT_FALSE(add(bytes, QStringLiteral("B"), 1)) << "the batch's last byte writes it";
+    }
+    {
+        RecordStream records(context()->model(), path());
+        for (qsizetype i = 0; i + 1 < RecordStream::BatchRecords; ++i)
+            ASSERT_TRUE(add(records, QStringLiteral("N%1").arg(i), 0));
+        EXPECT_FALSE(add(records, QStringLiteral("R"), 0)) << "the batch's last record writes it";
+    }
+    RecordStream next(context()->model(), path());
+    EXPECT_TRUE(add(next, QStringLiteral("F"), RecordStream::BatchBytes));
+    EXPECT_TRUE(add(next, QStringLiteral("R"), 1)) << "a written batch's bytes do not count toward the next";
+    EXPECT_FALSE(next.commit());
+    EXPECT_TRUE(keysInFile().isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "PersistentContainer.h"
 
+#include "RecordStream.h"
 #include "RemoteChangeWatcher.h"
 #include "SchemaMigrator.h"
 #include "SqliteDatabase.h"
@@ -55,6 +56,8 @@ std::optional<StoreError> PersistentContainer::loadPersistentStores(const QStrin
         return error;
     }
     m_viewContext = std::make_unique<ManagedObjectContext>(m_model, *m_database);
+    // Bulk imports write beside the view context over connections of their own to the same file.
+    m_viewContext->setProperty(RecordStream::StorePathProperty, m_database->path());
     connect(m_viewContext.get(), &ManagedObjectContext::didSave, this, &PersistentContainer::onLocalSave);
     m_watcher = std::make_unique<RemoteChangeWatcher>(*m_database);
     connect(m_watcher.get(), &RemoteChangeWatcher::remoteCommitDetected, this, &PersistentContainer::onRemoteCommit);

@@ -33,6 +33,7 @@ void SqliteDatabase::close()
         sqlite3_close_v2(m_handle);
         m_handle = nullptr;
     }
+    m_depth = 0;
 }
 
 std::optional<StoreError> SqliteDatabase::execute(const QString& sql)
@@ -71,17 +72,44 @@ QVariant SqliteDatabase::scalar(const QString& sql, const QVariantList& bindings
 
 std::optional<StoreError> SqliteDatabase::begin()
 {
+    // Inside a transaction already (a bulk import writing in batches), a save becomes a savepoint of it: its own
+    // failure takes back only itself, and nothing is seen by others until the outer transaction commits.
+    if (m_depth > 0) {
+        if (auto error = execute(QStringLiteral("SAVEPOINT nested")))
+            return error;
+        ++m_depth;
+        return std::nullopt;
+    }
     // Take the write lock up front, so a save never fails half-way on a lock another process holds.
-    return execute(QStringLiteral("BEGIN IMMEDIATE"));
+    if (auto error = execute(QStringLiteral("BEGIN IMMEDIATE")))
+        return error;
+    m_depth = 1;
+    return std::nullopt;
 }
 
 std::optional<StoreError> SqliteDatabase::commit()
 {
-    return execute(QStringLiteral("COMMIT"));
+    if (m_depth > 1) {
+        if (auto error = execute(QStringLiteral("RELEASE nested")))
+            return error;
+        --m_depth;
+        return std::nullopt;
+    }
+    if (auto error = execute(QStringLiteral("COMMIT")))
+        return error;
+    m_depth = 0;
+    return std::nullopt;
 }
 
 void SqliteDatabase::rollback()
 {
+    if (m_depth > 1) {
+        execute(QStringLiteral("ROLLBACK TO nested"));
+        execute(QStringLiteral("RELEASE nested"));
+        --m_depth;
+        return;
+    }
+    m_depth = 0;
     if (m_handle && !sqlite3_get_autocommit(m_handle))
         execute(QStringLiteral("ROLLBACK"));
 }

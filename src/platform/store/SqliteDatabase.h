@@ -30,6 +30,7 @@ public:
     // The first column of the first row, or a null QVariant.
     QVariant scalar(const QString& sql, const QVariantList& bindings = {}, StoreError* error = nullptr) const;
 
+    // Transactions nest: begin() inside one opens a savepoint, which commit() releases and rollback() takes back.
     std::optional<StoreError> begin();
     std::optional<StoreError> commit();
     void rollback();
@@ -50,4 +51,6 @@ private:
 
     sqlite3* m_handle = nullptr;
     QString m_path;
+    // Transactions begun and not yet ended: 1 for a plain one, more for savepoints within it.
+    int m_depth = 0;
 };
