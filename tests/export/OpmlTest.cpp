@@ -537,11 +537,11 @@ TEST_F(OpmlTest, anOutlineOfMoreAttributesThanTheLimitIsRefusedWithItsLine)
         Opml().importOpml(context(), write(QStringLiteral("exact.opml"), outlineOf(limit)), Target, ItemIds::Top, 0);
     EXPECT_FALSE(exact.error.has_value()) << exact.error.value_or(QString()).toStdString();
     EXPECT_EQ(exact.outlineCount, 1);
-    context()->rollback();
+    const qint64 kept = targetRecords();
     const Opml::ImportResult over =
         Opml().importOpml(context(), write(QStringLiteral("over.opml"), outlineOf(limit + 1)), Target, ItemIds::Top, 0);
     EXPECT_EQ(over.error, OpmlRefusals::TooManyAttributesMessage.arg(3).arg(limit));
-    EXPECT_TRUE(over.inserted.isEmpty());
+    EXPECT_EQ(targetRecords(), kept);
     // 200,000 of them: refused as soon as the limit is passed, never compared with each other.
     const Opml::ImportResult huge =
         Opml().importOpml(context(), write(QStringLiteral("huge.opml"), outlineOf(200000)), Target, ItemIds::Top, 0);
