@@ -164,9 +164,10 @@ void PvTextView::adoptDocument(std::unique_ptr<QTextDocument> loaded)
     QTextDocument* next = loaded.release();
     next->setParent(this);
     m_steps.forget();
-    // In a view that adjusts fonts: runs at the working size lose their own, and the document shows them at it.
+    // All text of a view that adjusts fonts has one size and one family, whatever it was written at elsewhere:
+    // only bold and italic stay the runs' own, and the document shows them at the working size.
     if (adjustFonts)
-        WorkingSize::dropOwnSize(*next, workingSize());
+        UndoSteps::withoutHistory(*next, [](QTextDocument& text) { WorkingSize::toViewFont(text); });
     showSpacing(*next);
     setDocument(next);
     if (adjustFonts)
@@ -235,12 +236,8 @@ void PvTextView::rescaleTo(double zoom)
         TextRuns::scaleFonts(*document(), factor, false);
         return;
     }
+    // Its runs have no size of their own: the working size alone changes.
     showWorkingSize();
-    // Runs of a size of their own (headings from elsewhere) follow too. That is how the text is shown, not an edit,
-    // and their earlier sizes must not come back with an Undo: the history goes with them.
-    if (TextRuns::anyOwnSize(*document()))
-        UndoSteps::withoutHistory(*document(),
-                                  [factor](QTextDocument& text) { TextRuns::scaleOwnSizes(text, factor); });
 }
 
 std::unique_ptr<QTextDocument> PvTextView::scaleContent(const QTextDocument& text, double zoom, bool deScale)

@@ -50,11 +50,6 @@ void WorkingSize::show(QTextDocument& text, qreal size)
         text.setDefaultFont(working);
 }
 
-void WorkingSize::dropOwnSize(QTextDocument& text, qreal size)
-{
-    UndoSteps::withoutHistory(text, [size](QTextDocument& shown) { TextRuns::dropSize(shown, size); });
-}
-
 void WorkingSize::toViewFont(QTextDocument& text, int from, int to)
 {
     TextRuns::apply(

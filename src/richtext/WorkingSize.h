@@ -22,8 +22,6 @@ public:
     static qreal shownAt(QTextDocument& text, int position);
     // Runs without a size of their own are shown at size.
     static void show(QTextDocument& text, qreal size);
-    // Runs at size lose their own; text is about to be shown at it.
-    static void dropOwnSize(QTextDocument& text, qreal size);
     // Every run from..to (to -1: the end) in the base family with its own traits and no size of its own.
     static void toViewFont(QTextDocument& text, int from = 0, int to = -1);
     // A copy of text with every run's size spelled out, for whatever leaves the view.
