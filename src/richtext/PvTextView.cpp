@@ -428,7 +428,7 @@ void PvTextView::normaliseRange(int from, int to)
     AttachmentEditing::detachPlainCharacters(*document(), from, to);
     AttachmentNormaliser::normalise(*document(), m_dark, from, to);
     fitImages(lineWidth(), from, to);
-    // A style the writer sets changes nothing else of the words: a heading of its own size stays that size.
+    // A style the writer sets changes nothing else of the words.
     if (!adjustFonts || m_settingStyle)
         return;
     showWorkingSize();

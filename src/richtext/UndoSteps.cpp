@@ -25,7 +25,7 @@ void UndoSteps::typeEdit(const std::function<void()>& edit)
 
 void UndoSteps::restoreSelectionOnUndo(TextRange selection)
 {
-    // The step may outlive the view (a document handed on); then there is nothing to select.
+    // The document, and its history, may outlive the view; then there is nothing to select.
     QPointer<QTextEdit> view = m_view;
     m_view->document()->appendUndoItem(new SelectionRestore([this, view, selection] {
         if (view)
