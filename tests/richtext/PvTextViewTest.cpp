@@ -47,6 +47,14 @@ QString stylesAt(const PvTextView& view, int position)
            QString(TextStyle::has(format, TextStyle::Underline) ? u'u' : u'-');
 }
 
+// A stored body read as it was stored, its sizes untouched.
+RichTextDocumentFormat::LoadResult asStored(const QByteArray& data)
+{
+    RichTextDocumentFormat::LoadOptions options;
+    options.adjustFonts = false;
+    return RichTextDocumentFormat::loadFrom(data, options);
+}
+
 struct PvTextViewTest : ::testing::Test {
     void SetUp() override
     {
@@ -126,8 +134,7 @@ TEST_F(PvTextViewTest, storedAtBaseSizeRoundTrip)
     EXPECT_EQ(other.loadFrom(*data), RichTextDocumentFormat::LoadStatus::Loaded);
     EXPECT_EQ(other.toPlainText(), QStringLiteral("stored"));
     // 20 / 1.25 = 16 stored; a view that adjusts fonts shows it at its working size, 14 * 1.5, scaled once.
-    const RichTextDocumentFormat::LoadResult stored =
-        RichTextDocumentFormat::loadFrom(*data, RichTextDocumentFormat::LoadOptions{false});
+    const RichTextDocumentFormat::LoadResult stored = asStored(*data);
     EXPECT_DOUBLE_EQ(formatAt(*stored.document, 1).fontPointSize(), 16);
     EXPECT_DOUBLE_EQ(other.shownSizeAt(1), 21);
 }
@@ -499,8 +506,7 @@ TEST_F(PvTextViewTest, anRtfBodyCanBeUndoneAndReturnInAnEmptyParagraphStartsAnot
     // What was loaded and what was typed into it stand in one size and one family, and are stored so.
     for (const int position : {0, 5, 10, 16})
         EXPECT_DOUBLE_EQ(view.shownSizeAt(position), view.workingSize()) << position;
-    const RichTextDocumentFormat::LoadResult stored =
-        RichTextDocumentFormat::loadFrom(*view.getData(view.fontSize()), RichTextDocumentFormat::LoadOptions{false});
+    const RichTextDocumentFormat::LoadResult stored = asStored(*view.getData(view.fontSize()));
     for (QTextBlock block = stored.document->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
@@ -529,8 +535,7 @@ TEST_F(PvTextViewTest, aNewZoomIsNoStepAndWhatUndoBringsBackShowsAtIt)
     EXPECT_EQ(view.toPlainText(), QStringLiteral("abc"));
     EXPECT_DOUBLE_EQ(view.shownSizeAt(1), 24.5);
     // Stored at base size whatever the zoom.
-    const RichTextDocumentFormat::LoadResult stored =
-        RichTextDocumentFormat::loadFrom(*view.getData(view.fontSize()), RichTextDocumentFormat::LoadOptions{false});
+    const RichTextDocumentFormat::LoadResult stored = asStored(*view.getData(view.fontSize()));
     EXPECT_DOUBLE_EQ(formatAt(*stored.document, 1).fontPointSize(), 14.0);
     // A stored body at the base size is shown at the working size, so a zoom keeps its history as well.
     QTextCharFormat base;
