@@ -276,6 +276,10 @@ TEST_F(PvTextViewTest, matchListShiftsAfterEditsAndRescansChangedParagraph)
     moveCaret(view, 2);
     QTest::keyClicks(&view, QStringLiteral("x"));
     EXPECT_EQ(view.hitCount(), 2);
+    // A search emptied leaves nothing found and nothing marked.
+    view.setRegexQuery(QString());
+    EXPECT_EQ(view.hitCount(), 0);
+    EXPECT_TRUE(view.extraSelections().isEmpty());
 }
 
 TEST_F(PvTextViewTest, hitSteppingStaysInRange)
