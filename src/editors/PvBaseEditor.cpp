@@ -299,17 +299,16 @@ bool PvBaseEditor::handleSmartPunctuation(const QString& typed)
 bool PvBaseEditor::canPerformAction(const QByteArray& action) const
 {
     // The editing commands answer for the card's text: Undo and Redo while it has steps to take (and no save runs),
-    // Cut and Copy a selection; Delete is the key's alone, so the menu never takes a character the writer did not
-    // select.
+    // Cut, Copy and Delete a selection. Without one Delete is the key's alone, so a menu never takes a character the
+    // writer did not select.
     const QTextDocument* text = m_editor->document();
     if (action == StandardEditActions::Undo)
         return text->isUndoAvailable() && !isBusy();
     if (action == StandardEditActions::Redo)
         return text->isRedoAvailable() && !isBusy();
-    if (action == StandardEditActions::Cut || action == StandardEditActions::Copy)
+    if (action == StandardEditActions::Cut || action == StandardEditActions::Copy ||
+        action == StandardEditActions::Delete)
         return m_editor->textCursor().hasSelection();
-    if (action == StandardEditActions::Delete)
-        return false;
     return CardEditorScreen::canPerformAction(action);
 }
 

@@ -1,73 +1,27 @@
 #include "PvTextView.h"
 
+#include "AttachmentEditing.h"
 #include "AttachmentNormaliser.h"
 #include "AutomaticBulletAndNumberLists.h"
-#include "CheckboxAttachment.h"
-#include "CheckboxTextObject.h"
 #include "DisplayLineSpacing.h"
-#include "QJCheckboxAttachment.h"
-#include "QJTextAttachment.h"
 #include "QJUncheckedCheckboxAttachment.h"
-#include "SelectionRestore.h"
 #include "TextRuns.h"
-#include "core/Fonts.h"
 #include "platform/ColorScheme.h"
 #include "platform/StandardMenus.h"
 #include "platform/UserDefaults.h"
-#include "platform/text/TextAttachment.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QPointer>
-#include <QRegularExpression>
 #include <QScopedValueRollback>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
-#include <QTimer>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 constexpr QChar ObjectCharacter = QChar::ObjectReplacementCharacter;
-
-// A run as a view that adjusts fonts keeps it: the base family, shown at the view's working size.
-bool isViewFont(const QTextCharFormat& format)
-{
-    const QStringList families = format.fontFamilies().toStringList();
-    return !TextRuns::hasOwnSize(format) && !families.isEmpty() && families.first() == Fonts::DefaultFontName;
-}
-
-void toViewFont(QTextCharFormat& format)
-{
-    TextRuns::setBaseFont(format, TextRuns::BaseFontSize);
-    TextRuns::clearOwnSize(format);
-}
-
-std::optional<TextStyle::Style> styleKey(const QKeyEvent& event)
-{
-    if (event.matches(QKeySequence::Bold))
-        return TextStyle::Bold;
-    if (event.matches(QKeySequence::Italic))
-        return TextStyle::Italic;
-    if (event.matches(QKeySequence::Underline))
-        return TextStyle::Underline;
-    return std::nullopt;
-}
-
-// Spacing and sizes are how the text is shown, not steps the writer could undo. The platform keeps no history
-// across such a change: what there was goes.
-void withoutHistory(QTextDocument& text, const std::function<void(QTextDocument&)>& change)
-{
-    const bool undo = text.isUndoRedoEnabled();
-    text.setUndoRedoEnabled(false);
-    change(text);
-    text.setUndoRedoEnabled(undo);
-}
 
 // Keys that put text in or take it out as the writer types, as against commands and moves of the caret.
 bool isTyping(const QKeyEvent& event)
@@ -99,27 +53,14 @@ PvTextView::PvTextView(QWidget* parent) : QTextEdit(parent)
 
 PvTextView::~PvTextView() = default;
 
-double PvTextView::sanitisedZoom(const QVariant& zoom)
-{
-    bool ok = false;
-    const double value = zoom.toDouble(&ok);
-    // A zoom of 0 or none would make every size 0 and every de-scale infinite.
-    if (!ok || !std::isfinite(value) || value <= 0)
-        return DefaultZoom;
-    return std::min(value, MaxZoom);
-}
-
 qreal PvTextView::workingSize() const
 {
-    return fixedFontSize > 0 ? fixedFontSize : m_fontSize * TextRuns::BaseFontSize;
+    return WorkingSize::of(m_fontSize, fixedFontSize);
 }
 
 qreal PvTextView::shownSizeAt(int position) const
 {
-    QTextCursor cursor(document());
-    cursor.setPosition(std::clamp(position + 1, 0, textLength()));
-    const QTextCharFormat format = cursor.charFormat();
-    return TextRuns::hasOwnSize(format) ? TextRuns::pointSize(format) : Fonts::pointSize(document()->defaultFont());
+    return WorkingSize::shownAt(*document(), position);
 }
 
 void PvTextView::applyColorScheme(bool dark)
@@ -149,7 +90,7 @@ void PvTextView::recolourCarriedRuns()
     if (!found)
         return;
     const QScopedValueRollback guard(m_processing, true);
-    withoutHistory(*document(), [&](QTextDocument& text) {
+    UndoSteps::withoutHistory(*document(), [&](QTextDocument& text) {
         TextRuns::apply(text, [&](QTextCharFormat& format) {
             if (!stale(format))
                 return false;
@@ -166,14 +107,6 @@ std::optional<QByteArray> PvTextView::getData(std::optional<double> scale) const
     if (!adjustFonts)
         return RichTextDocumentFormat::getData(*document(), scale);
     return RichTextDocumentFormat::getData(*document(), scale, workingSize());
-}
-
-std::unique_ptr<QTextDocument> PvTextView::sizedCopy() const
-{
-    std::unique_ptr<QTextDocument> copy(document()->clone());
-    const qreal size = workingSize();
-    withoutHistory(*copy, [size](QTextDocument& text) { TextRuns::spellOutSize(text, size); });
-    return copy;
 }
 
 RichTextDocumentFormat::LoadOptions PvTextView::loadOptions(bool adjust) const
@@ -234,16 +167,16 @@ void PvTextView::adoptDocument(std::unique_ptr<QTextDocument> loaded)
     m_processing = true;
     QTextDocument* next = loaded.release();
     next->setParent(this);
-    m_typedRevision = -1;
-    m_pendingSelection.reset();
+    m_steps.forget();
+    // All text of a view that adjusts fonts has one size and one family, whatever it was written at elsewhere:
+    // only bold and italic stay the runs' own, and the document shows them at the working size.
     if (adjustFonts)
-        showAtWorkingSize(*next);
+        UndoSteps::withoutHistory(*next, [](QTextDocument& text) { WorkingSize::toViewFont(text); });
     showSpacing(*next);
-    m_checkboxes = new CheckboxTextObject(next);
     setDocument(next);
     if (adjustFonts)
         showWorkingSize();
-    next->documentLayout()->registerHandler(TextAttachment::ObjectType, m_checkboxes);
+    AttachmentEditing::install(*next);
     connect(next, &QTextDocument::contentsChange, this, &PvTextView::onContentsChange);
     if (previous)
         previous->deleteLater();
@@ -257,15 +190,7 @@ void PvTextView::adoptDocument(std::unique_ptr<QTextDocument> loaded)
 
 void PvTextView::showWorkingSize()
 {
-    const QFont working = Fonts::getDefaultFontWithSize(workingSize());
-    if (document()->defaultFont() != working)
-        document()->setDefaultFont(working);
-}
-
-void PvTextView::showAtWorkingSize(QTextDocument& text) const
-{
-    const qreal size = workingSize();
-    withoutHistory(text, [size](QTextDocument& shown) { TextRuns::dropSize(shown, size); });
+    WorkingSize::show(*document(), workingSize());
 }
 
 void PvTextView::setLineSpacing(qreal spacing)
@@ -273,7 +198,7 @@ void PvTextView::setLineSpacing(qreal spacing)
     if (spacing == m_lineSpacing)
         return;
     const QScopedValueRollback guard(m_processing, true);
-    withoutHistory(*document(), [this, spacing](QTextDocument& text) {
+    UndoSteps::withoutHistory(*document(), [this, spacing](QTextDocument& text) {
         DisplayLineSpacing::strip(text);
         m_lineSpacing = spacing;
     });
@@ -284,7 +209,7 @@ void PvTextView::showSpacing(QTextDocument& text)
 {
     if (m_lineSpacing <= 0)
         return;
-    withoutHistory(text, [this](QTextDocument& shown) { DisplayLineSpacing::apply(shown, m_lineSpacing); });
+    UndoSteps::withoutHistory(text, [this](QTextDocument& shown) { DisplayLineSpacing::apply(shown, m_lineSpacing); });
 }
 
 // Scaling
@@ -315,16 +240,14 @@ void PvTextView::rescaleTo(double zoom)
         TextRuns::scaleFonts(*document(), factor, false);
         return;
     }
+    // Its runs have no size of their own: the working size alone changes.
     showWorkingSize();
-    // Runs of a size of their own (headings from elsewhere) follow too. That is how the text is shown, not an edit,
-    // and their earlier sizes must not come back with an Undo: the history goes with them.
-    if (TextRuns::anyOwnSize(*document()))
-        withoutHistory(*document(), [factor](QTextDocument& text) { TextRuns::scaleOwnSizes(text, factor); });
 }
 
 std::unique_ptr<QTextDocument> PvTextView::scaleContent(const QTextDocument& text, double zoom, bool deScale)
 {
-    std::unique_ptr<QTextDocument> copy(&text == document() && adjustFonts ? sizedCopy().release() : text.clone());
+    std::unique_ptr<QTextDocument> copy(
+        &text == document() && adjustFonts ? WorkingSize::sizedCopy(text, workingSize()).release() : text.clone());
     m_fontSize = sanitisedZoom(zoom);
     // The copy leaves the view (export, open in): it carries the text, not how the view shows it.
     DisplayLineSpacing::strip(*copy);
@@ -336,55 +259,22 @@ std::unique_ptr<QTextDocument> PvTextView::scaleContent(const QTextDocument& tex
 
 void PvTextView::typeEdit(const std::function<void()>& edit)
 {
-    QTextCursor step = textCursor();
-    const bool continues =
-        document()->revision() == m_typedRevision && step.position() == m_typedPosition && !step.hasSelection();
-    if (continues)
-        step.joinPreviousEditBlock();
-    else
-        step.beginEditBlock();
-    edit();
-    // The view's normalisation runs here, as the block closes, and joins the same step.
-    step.endEditBlock();
-    m_typedRevision = document()->revision();
-    m_typedPosition = textCursor().position();
+    m_steps.typeEdit(edit);
 }
 
 void PvTextView::restoreSelectionOnUndo(Range selection)
 {
-    QPointer<PvTextView> self(this);
-    document()->appendUndoItem(new SelectionRestore([self, selection] {
-        if (self)
-            self->m_pendingSelection = selection;
-    }));
-}
-
-void PvTextView::takePendingSelection()
-{
-    const std::optional<Range> selection = std::exchange(m_pendingSelection, std::nullopt);
-    if (!selection)
-        return;
-    QTextCursor cursor(document());
-    cursor.setPosition(std::min(selection->location, textLength()));
-    cursor.setPosition(std::min(selection->location + selection->length, textLength()), QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
+    m_steps.restoreSelectionOnUndo(selection);
 }
 
 void PvTextView::undo()
 {
-    m_pendingSelection.reset();
-    {
-        const QScopedValueRollback undoing(m_undoing, true);
-        QTextEdit::undo();
-    }
-    takePendingSelection();
+    m_steps.undo();
 }
 
 void PvTextView::redo()
 {
-    m_pendingSelection.reset();
-    const QScopedValueRollback undoing(m_undoing, true);
-    QTextEdit::redo();
+    m_steps.redo();
 }
 
 void PvTextView::insertParagraph()
@@ -439,7 +329,7 @@ void PvTextView::toggleStyle(TextStyle::Style style)
     QTextCursor cursor = textCursor();
     const QTextCharFormat change = TextStyle::change(style, !TextStyle::isOn(cursor, style));
     // What is typed next starts a step of its own, in the new style.
-    m_typedRevision = -1;
+    m_steps.breakTyping();
     if (!cursor.hasSelection()) {
         mergeCurrentCharFormat(change);
         return;
@@ -494,48 +384,14 @@ PvTextView::AttributedText PvTextView::makeUncheckedCheckboxStr(bool newline, bo
 
 bool PvTextView::toggleCheckboxAt(int position)
 {
-    QTextCursor cursor(document());
-    cursor.setPosition(position);
-    cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
-    const QTextCharFormat format = cursor.charFormat();
-    if (characterAt(position) != ObjectCharacter || !CheckboxAttachment::isCheckboxFormat(format))
-        return false;
-    const std::unique_ptr<CheckboxAttachment> box = CheckboxAttachment::fromFormat(format, m_dark);
-    const bool checked = box->isChecked();
-    QTextCharFormat toggled = AttachmentNormaliser::withoutAttachment(format);
-    toggled.merge(checked ? QJUncheckedCheckboxAttachment({}, {}, m_dark).format()
-                          : QJCheckboxAttachment({}, {}, m_dark).format());
-    cursor.beginEditBlock();
-    cursor.setCharFormat(toggled);
-    cursor.endEditBlock();
-    return true;
+    return AttachmentEditing::toggleCheckboxAt(*document(), position, m_dark);
 }
 
 void PvTextView::fitImages(qreal width, int from, int to)
 {
-    if (width <= 0)
-        return;
     // Sizing is display only: it must not come back to us as an edit.
     const QScopedValueRollback guard(m_processing, true);
-    QTextDocument& text = *document();
-    TextRuns::apply(
-        text,
-        [&](QTextCharFormat& format) {
-            if (!format.isImageFormat())
-                return false;
-            QJTextAttachment image = QJTextAttachment::fromFormat(format, text);
-            if (image.image().isNull())
-                return false;
-            const QRectF bounds = image.scaleImageSizeToWidth(float(width));
-            QTextImageFormat sized = format.toImageFormat();
-            if (sized.width() == bounds.width() && sized.height() == bounds.height())
-                return false;
-            sized.setWidth(bounds.width());
-            sized.setHeight(bounds.height());
-            format = sized;
-            return true;
-        },
-        from, to);
+    AttachmentEditing::fitImages(*document(), width, from, to);
 }
 
 qreal PvTextView::lineWidth() const
@@ -551,13 +407,14 @@ void PvTextView::onContentsChange(int position, int removed, int added)
         return;
     // An Undo or Redo puts back text that was made whole when it was written; changing it now would be a step of
     // its own in the middle of the history, and the Redo after it would be lost.
-    if (!m_undoing) {
+    if (!m_steps.isUndoing()) {
         m_processing = true;
         // What the view makes of an edit belongs to the edit's own undo step: one Undo takes both back.
         QTextCursor step(document());
         step.joinPreviousEditBlock();
         const int end = std::min(position + added, textLength());
-        removeStrayObjectCharacters(position, end);
+        // A U+FFFC without an attachment behind it (pasted text from elsewhere) would be stored as a dead object.
+        AttachmentEditing::removeStrayObjectCharacters(*document(), position, end);
         normaliseRange(position, std::min(position + added, textLength()));
         step.endEditBlock();
         m_processing = false;
@@ -566,178 +423,73 @@ void PvTextView::onContentsChange(int position, int removed, int added)
     emit textEdited();
 }
 
-void PvTextView::removeStrayObjectCharacters(int from, int to)
-{
-    // A U+FFFC without an attachment behind it (pasted text from elsewhere) would be stored as a dead object.
-    QTextCursor cursor(document());
-    for (int position = to - 1; position >= from; --position) {
-        if (characterAt(position) != ObjectCharacter)
-            continue;
-        cursor.setPosition(position);
-        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
-        if (!AttachmentNormaliser::isAttachment(cursor.charFormat()))
-            cursor.removeSelectedText();
-    }
-}
-
 void PvTextView::normaliseRange(int from, int to)
 {
     if (to <= from)
         return;
-    if (!m_matches.isEmpty())
+    if (!m_hits.matches().isEmpty())
         TextRuns::removeBackground(*document(), from, to);
-    detachPlainCharacters(from, to);
+    AttachmentEditing::detachPlainCharacters(*document(), from, to);
     AttachmentNormaliser::normalise(*document(), m_dark, from, to);
     fitImages(lineWidth(), from, to);
-    // A style the writer sets changes nothing else of the words: a heading of its own size stays that size.
+    // A style the writer sets changes nothing else of the words.
     if (!adjustFonts || m_settingStyle)
         return;
     showWorkingSize();
-    TextRuns::apply(
-        *document(),
-        [](QTextCharFormat& format) {
-            if (isViewFont(format))
-                return false;
-            toViewFont(format);
-            return true;
-        },
-        from, to);
-}
-
-void PvTextView::detachPlainCharacters(int from, int to)
-{
-    // Text typed right after an attachment takes its format; only the U+FFFC itself may keep the attachment.
-    QList<int> plain;
-    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
-         block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (fragment.position() >= to || fragment.position() + fragment.length() <= from ||
-                !AttachmentNormaliser::isAttachment(fragment.charFormat()))
-                continue;
-            const QString text = fragment.text();
-            for (int i = 0; i < text.size(); ++i) {
-                if (text.at(i) != ObjectCharacter)
-                    plain.append(fragment.position() + i);
-            }
-        }
-    }
-    QTextCursor cursor(document());
-    for (const int position : std::as_const(plain)) {
-        cursor.setPosition(position);
-        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
-        cursor.setCharFormat(AttachmentNormaliser::withoutAttachment(cursor.charFormat()));
-    }
+    WorkingSize::toViewFont(*document(), from, to);
 }
 
 // Search
 
 void PvTextView::setRegexQuery(const QString& pattern)
 {
-    m_regexQuery = pattern;
+    m_hits.setQuery(pattern);
     refreshMatches();
-}
-
-QList<PvTextView::Range> PvTextView::scanMatches(int from, int to) const
-{
-    QList<Range> found;
-    const QRegularExpression pattern(m_regexQuery, QRegularExpression::CaseInsensitiveOption);
-    if (m_regexQuery.isEmpty() || !pattern.isValid() || to <= from)
-        return found;
-    QTextCursor cursor(document());
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    QString text = cursor.selectedText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    for (auto it = pattern.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        if (match.lastCapturedIndex() >= 1 && match.capturedStart(1) >= 0)
-            found.append({from + int(match.capturedStart(1)), int(match.capturedLength(1))});
-    }
-    return found;
 }
 
 void PvTextView::updateMatches(int position, int removed, int added)
 {
-    if (m_regexQuery.isEmpty())
+    if (m_hits.query().isEmpty())
         return;
-    // The whole changed paragraph is scanned again: an edit can make or break a word on either side of it.
-    const int delta = added - removed;
-    const QTextBlock first = document()->findBlock(position);
-    const QTextBlock last = document()->findBlock(std::min(position + added, textLength()));
-    const int start = first.position();
-    const int newEnd = last.position() + last.length();
-    const int oldEnd = newEnd - delta;
-    QList<Range> kept;
-    for (Range match : std::as_const(m_matches)) {
-        if (match.location >= start && match.location < oldEnd)
-            continue;
-        if (match.location >= oldEnd)
-            match.location += delta;
-        kept.append(match);
-    }
-    kept.append(scanMatches(start, std::min(newEnd, textLength())));
-    std::sort(kept.begin(), kept.end(), [](const Range& a, const Range& b) { return a.location < b.location; });
-    m_matches = kept;
-    m_currentHit = std::min(m_currentHit, hitCount() - 1);
+    m_hits.update(*document(), position, removed, added);
     highlightMatches();
 }
 
 void PvTextView::refreshMatches()
 {
-    if (!m_regexQuery.isEmpty())
-        m_matches = scanMatches(0, textLength());
-    else
-        m_matches.clear();
-    m_currentHit = std::min(m_currentHit, hitCount() - 1);
+    const bool advanced = m_hits.refresh(*document());
     highlightMatches();
-    if (m_currentHit < hitCount() - 1) {
-        ++m_currentHit;
+    if (advanced)
         showCurrentHit();
-    }
 }
 
 void PvTextView::previousHit()
 {
-    if (!hitCanGoBack())
-        return;
-    --m_currentHit;
-    showCurrentHit();
+    if (m_hits.goBack())
+        showCurrentHit();
 }
 
 void PvTextView::nextHit()
 {
-    if (!hitCanGoForward())
-        return;
-    ++m_currentHit;
-    showCurrentHit();
+    if (m_hits.goForward())
+        showCurrentHit();
 }
 
 void PvTextView::showCurrentHit()
 {
-    if (m_currentHit < 0 || m_currentHit >= hitCount())
+    const std::optional<Range> match = m_hits.currentMatch();
+    if (!match)
         return;
-    const Range match = m_matches.at(m_currentHit);
     QTextCursor cursor(document());
-    cursor.setPosition(std::min(match.location, textLength()));
-    cursor.setPosition(std::min(match.location + match.length, textLength()), QTextCursor::KeepAnchor);
+    cursor.setPosition(std::min(match->location, textLength()));
+    cursor.setPosition(std::min(match->location + match->length, textLength()), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     ensureCursorVisible();
 }
 
 void PvTextView::highlightMatches()
 {
-    // Shown as extra selections, never as formats: highlights must not reach a stored document.
-    QList<ExtraSelection> selections;
-    QTextCharFormat marked;
-    marked.setBackground(QColor(m_dark ? "#6B5B1F" : "#FFE58A"));
-    for (const Range& match : std::as_const(m_matches)) {
-        QTextCursor cursor(document());
-        cursor.setPosition(std::min(match.location, textLength()));
-        cursor.setPosition(std::min(match.location + match.length, textLength()), QTextCursor::KeepAnchor);
-        selections.append({cursor, marked});
-    }
-    setExtraSelections(selections);
+    setExtraSelections(m_hits.highlights(document(), m_dark));
 }
 
 // Text helpers
@@ -760,7 +512,7 @@ bool PvTextView::event(QEvent* event)
     // The text's own keys win over any shortcut of its window, as its editing keys do.
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (styleKey(*key) && canEditStyles()) {
+        if (TextStyle::forKey(*key) && canEditStyles()) {
             event->accept();
             return true;
         }
@@ -787,7 +539,7 @@ void PvTextView::contextMenuEvent(QContextMenuEvent* event)
 
 void PvTextView::keyPressEvent(QKeyEvent* event)
 {
-    if (const std::optional<TextStyle::Style> style = styleKey(*event); style && canEditStyles()) {
+    if (const std::optional<TextStyle::Style> style = TextStyle::forKey(*event); style && canEditStyles()) {
         toggleStyle(*style);
         event->accept();
         return;
@@ -819,32 +571,10 @@ void PvTextView::keyPressEvent(QKeyEvent* event)
     ensureCursorVisible();
 }
 
-int PvTextView::checkboxAt(const QPoint& viewportPoint) const
-{
-    const QPointF point = viewportPoint + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const int hit = document()->documentLayout()->hitTest(point, Qt::FuzzyHit);
-    for (const int position : {hit, hit - 1}) {
-        if (position < 0 || characterAt(position) != ObjectCharacter)
-            continue;
-        QTextCursor cursor(document());
-        cursor.setPosition(position + 1);
-        if (!CheckboxAttachment::isCheckboxFormat(cursor.charFormat()))
-            continue;
-        QTextCursor before(document());
-        before.setPosition(position);
-        const QRect left = cursorRect(before);
-        const QRect right = cursorRect(cursor);
-        const QRect box(QPoint(left.left(), left.top()), QPoint(right.left(), left.bottom() + 4));
-        if (box.contains(viewportPoint))
-            return position;
-    }
-    return -1;
-}
-
 void PvTextView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
-        const int box = checkboxAt(event->position().toPoint());
+        const int box = AttachmentEditing::checkboxAt(*this, event->position().toPoint());
         // Ticking a box is not a move of the caret: the writer keeps typing where they were.
         if (box >= 0 && toggleCheckboxAt(box)) {
             event->accept();
@@ -906,15 +636,8 @@ void PvTextView::insertFromMimeData(const QMimeData* source)
         pastePlainText(source->text());
         return;
     }
-    if (source->hasImage()) {
-        const QJTextAttachment image(qvariant_cast<QImage>(source->imageData()));
-        if (image.image().isNull())
-            return;
-        QTextCursor cursor = textCursor();
-        cursor.beginEditBlock();
-        cursor.insertText(QString(ObjectCharacter), image.format(*document()));
-        cursor.endEditBlock();
-    }
+    if (source->hasImage())
+        AttachmentEditing::insertImage(textCursor(), qvariant_cast<QImage>(source->imageData()));
 }
 
 void PvTextView::pastePlainText(const QString& text)

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "RichTextDocumentFormat.h"
+#include "SearchHits.h"
+#include "TextRange.h"
 #include "TextStyle.h"
+#include "UndoSteps.h"
+#include "WorkingSize.h"
 
 #include <QColor>
 #include <QList>
@@ -11,10 +15,10 @@
 #include <memory>
 #include <optional>
 
-class CheckboxTextObject;
-
 // The text view under every rich-text editor: colour scheme, working size, normalisation of whatever is typed,
-// pasted or loaded, search matches with stepping, checkbox lines and toggling, and undoable replacing.
+// pasted or loaded, search matches with stepping, checkbox lines and toggling, and undoable replacing. It composes
+// its parts: the working size (WorkingSize), the steps the writer undoes (UndoSteps), the search hits (SearchHits),
+// the attachments (AttachmentEditing) and the text styles (TextStyle).
 class PvTextView : public QTextEdit {
     Q_OBJECT
 
@@ -24,8 +28,8 @@ public:
     static inline const QString kEditorDarkForeground = QStringLiteral("#DEDEDF");
     static inline const QString kEditorDarkBackground = QStringLiteral("#252524");
     static inline const QString ZoomKey = QStringLiteral("PrefEditorFontSize");
-    static constexpr double DefaultZoom = 1.25;
-    static constexpr double MaxZoom = 4.0;
+    static constexpr double DefaultZoom = WorkingSize::DefaultZoom;
+    static constexpr double MaxZoom = WorkingSize::MaxZoom;
 
     // A piece of text with one format, the unit of the text handed to replace.
     struct Run {
@@ -33,11 +37,7 @@ public:
         QTextCharFormat format;
     };
     using AttributedText = QList<Run>;
-    struct Range {
-        int location = 0;
-        int length = 0;
-        bool operator==(const Range&) const = default;
-    };
+    using Range = TextRange;
 
     explicit PvTextView(QWidget* parent = nullptr);
     ~PvTextView() override;
@@ -51,7 +51,7 @@ public:
 
     double fontSize() const { return m_fontSize; }
     // A zoom that is not a number in (0, 4] falls back to the default, or 4 above it.
-    static double sanitisedZoom(const QVariant& zoom);
+    static double sanitisedZoom(const QVariant& zoom) { return WorkingSize::sanitisedZoom(zoom); }
     // The size text is shown at. In a view that adjusts fonts the runs have no size of their own: the document's
     // default font shows them at this size, so a change of zoom changes no run, is no step the writer could undo,
     // and every step of the history comes back at the size of the moment.
@@ -111,13 +111,13 @@ public:
     void fitImages(qreal lineWidth, int from = 0, int to = -1);
 
     // Search.
-    QString regexQuery() const { return m_regexQuery; }
+    QString regexQuery() const { return m_hits.query(); }
     void setRegexQuery(const QString& pattern);
-    const QList<Range>& regexMatches() const { return m_matches; }
-    int currentHit() const { return m_currentHit; }
-    int hitCount() const { return int(m_matches.size()); }
-    bool hitCanGoBack() const { return m_currentHit > 0; }
-    bool hitCanGoForward() const { return m_currentHit < hitCount() - 1; }
+    const QList<Range>& regexMatches() const { return m_hits.matches(); }
+    int currentHit() const { return m_hits.current(); }
+    int hitCount() const { return m_hits.count(); }
+    bool hitCanGoBack() const { return m_hits.canGoBack(); }
+    bool hitCanGoForward() const { return m_hits.canGoForward(); }
     void previousHit();
     void nextHit();
     // Selects the current hit again and scrolls it into view.
@@ -157,52 +157,35 @@ protected:
 
 private:
     void adoptDocument(std::unique_ptr<QTextDocument> document);
-    // In a view that adjusts fonts: runs at the working size lose their own, and the document shows them at it.
-    void showAtWorkingSize(QTextDocument& text) const;
     void showWorkingSize();
-    // The view's text with every run's size spelled out, for whatever leaves the view.
-    std::unique_ptr<QTextDocument> sizedCopy() const;
     void toggleStyle(TextStyle::Style style);
     bool canEditStyles() const;
     void insertParagraph();
-    void takePendingSelection();
     // Shows text with lineSpacing(); text is about to be shown, so its undo history goes.
     void showSpacing(QTextDocument& text);
     RichTextDocumentFormat::LoadStatus showLoaded(RichTextDocumentFormat::LoadResult result);
     RichTextDocumentFormat::LoadOptions loadOptions(bool adjust) const;
     void onContentsChange(int position, int removed, int added);
     void normaliseRange(int from, int to);
-    void removeStrayObjectCharacters(int from, int to);
-    void detachPlainCharacters(int from, int to);
     void updateMatches(int position, int removed, int added);
-    QList<Range> scanMatches(int from, int to) const;
     void refreshMatches();
     void highlightMatches();
     qreal lineWidth() const;
-    int checkboxAt(const QPoint& viewportPoint) const;
     void pastePlainText(const QString& text);
     // Recolours the runs that carry a colour of their own (handed-in text); the writer's undo steps are left
     // alone, as recolouring is no edit.
     void recolourCarriedRuns();
 
-    CheckboxTextObject* m_checkboxes = nullptr;
     double m_fontSize = DefaultZoom;
     qreal m_lineSpacing = 0;
     bool m_dark = false;
     QColor m_fg;
     QColor m_bg;
-    QString m_regexQuery;
-    QList<Range> m_matches;
-    int m_currentHit = -1;
+    SearchHits m_hits;
+    UndoSteps m_steps{*this};
+    // The view is changing its own text (loading, sizing, recolouring): no edit of the writer's.
     bool m_processing = false;
-    // An Undo or Redo is under way.
-    bool m_undoing = false;
     // A text-style command is changing the selection's formats.
     bool m_settingStyle = false;
-    // Where typing left the text: its revision and the caret. Typing there again continues the same step.
-    int m_typedRevision = -1;
-    int m_typedPosition = -1;
     bool m_allowsEditingTextAttributes = false;
-    // The selection an Undo just gave back, put in place once the platform has placed the caret.
-    std::optional<Range> m_pendingSelection;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/StandardMenus.h"
 
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,6 +14,17 @@ std::optional<TextStyle::Style> TextStyle::forAction(const QByteArray& action)
     if (action == StandardMenus::ItalicAction)
         return Italic;
     if (action == StandardMenus::UnderlineAction)
+        return Underline;
+    return std::nullopt;
+}
+
+std::optional<TextStyle::Style> TextStyle::forKey(const QKeyEvent& event)
+{
+    if (event.matches(QKeySequence::Bold))
+        return Bold;
+    if (event.matches(QKeySequence::Italic))
+        return Italic;
+    if (event.matches(QKeySequence::Underline))
         return Underline;
     return std::nullopt;
 }

@@ -122,6 +122,16 @@ TEST_F(SidebarViewControllerTest, countsCoverCardsButNotFolders)
     EXPECT_EQ(count(Filters::peopleCards), QStringLiteral("0"));
     EXPECT_TRUE(count(Filters::cardsWithTag).isNull());
     EXPECT_EQ(sidebar->headingItem(1)->text(0), QStringLiteral("Recent"));
+    // Every recent filter, the last included, sits under "Recent"; "Other Filters" starts after them.
+    QStringList recent;
+    for (const SidebarViewController::SidebarItem& row : sidebar->sections().at(1))
+        recent.append(row.title);
+    EXPECT_EQ(recent, (QStringList{QStringLiteral("Last 24 Hours"), QStringLiteral("Last 7 Days"),
+                                   QStringLiteral("Last 30 Days")}));
+    QTreeWidget* view = sidebar->collectionView();
+    const int otherHeading = view->indexOfTopLevelItem(sidebar->headingItem(2));
+    EXPECT_EQ(view->indexOfTopLevelItem(sidebar->rowItem(Filters::recent30Days)), otherHeading - 1);
+    EXPECT_EQ(sidebar->headingItem(2)->text(0), QStringLiteral("Other Filters"));
 }
 
 TEST_F(SidebarViewControllerTest, cardDeletedByAnotherProcessLowersTheCountsBesideTheBoard)

@@ -87,11 +87,25 @@ TEST_F(UpdaterTest, sameOrOlderReleaseIsUpToDateAndSilentInTheBackground)
     EXPECT_EQ(waitForOutcome(), Updater::Outcome::UpToDate);
     EXPECT_EQ(shownAlert(), nullptr);
 
-    updater.checkForUpdates();
-    spy.clear();
-    EXPECT_EQ(waitForOutcome(), Updater::Outcome::UpToDate);
-    ASSERT_NE(shownAlert(), nullptr);
-    EXPECT_EQ(shownAlert()->text(), QStringLiteral("You're up to date!"));
+    // The writer asks while a background check is waiting, or a background check fires while theirs is: either
+    // way one answer comes, and the writer sees it.
+    for (const bool writerFirst : {true, false}) {
+        SCOPED_TRACE(writerFirst ? "background check fired while the writer's waited" : "writer asked meanwhile");
+        if (QMessageBox* alert = shownAlert())
+            alert->close();
+        spy.clear();
+        if (writerFirst) {
+            updater.checkForUpdates();
+            updater.checkForUpdatesInBackground();
+        } else {
+            updater.checkForUpdatesInBackground();
+            updater.checkForUpdates();
+        }
+        EXPECT_EQ(waitForOutcome(), Updater::Outcome::UpToDate);
+        EXPECT_EQ(spy.size(), 1);
+        ASSERT_NE(shownAlert(), nullptr);
+        EXPECT_EQ(shownAlert()->text(), QStringLiteral("You're up to date!"));
+    }
 }
 
 TEST_F(UpdaterTest, feedFromAFileIsReadToo)
@@ -172,6 +186,8 @@ TEST_F(UpdaterTest, brokenFeedFailsAndTheUserSeesTheError)
     FeedServer server(FeedServer::Mode::Answer, "<rss><channel><item>");
     setFeed(server.url());
     updater.checkForUpdates();
+    // A background check firing meanwhile takes nothing from the writer's answer.
+    updater.checkForUpdatesInBackground();
     EXPECT_EQ(waitForOutcome(), Updater::Outcome::Failed);
     ASSERT_NE(shownAlert(), nullptr);
     EXPECT_EQ(shownAlert()->text(), QStringLiteral("Update Error!"));

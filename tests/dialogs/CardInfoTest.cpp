@@ -117,6 +117,15 @@ TEST_F(CardInfoTest, relativePhrasesUseTheLargestWholeUnit)
     EXPECT_EQ(RelativeDateFormatter::localizedString(now.addMonths(-2), now), QStringLiteral("2 months ago"));
     EXPECT_EQ(RelativeDateFormatter::localizedString(now.addYears(-3), now), QStringLiteral("3 years ago"));
     EXPECT_EQ(RelativeDateFormatter::localizedString(now.addDays(1), now), QStringLiteral("in 1 day"));
+    // Whole calendar months: from the last day of one month to the first of the next is no month, to the last
+    // day of the next (shorter) month is one.
+    const QDateTime endOfJanuary(QDate(2026, 1, 31), QTime(12, 0));
+    EXPECT_EQ(RelativeDateFormatter::localizedString(endOfJanuary, QDateTime(QDate(2026, 2, 1), QTime(12, 0))),
+              QStringLiteral("1 day ago"));
+    EXPECT_EQ(RelativeDateFormatter::localizedString(endOfJanuary, QDateTime(QDate(2026, 2, 28), QTime(12, 0))),
+              QStringLiteral("1 month ago"));
+    EXPECT_EQ(RelativeDateFormatter::localizedString(endOfJanuary, QDateTime(QDate(2026, 2, 28), QTime(11, 59))),
+              QStringLiteral("3 weeks ago"));
 }
 
 TEST_F(CardInfoTest, mediumTimeKeepsTheSecondsAndDropsTheZoneInEveryLocale)

@@ -638,7 +638,7 @@ TEST_F(PvEditViewControllerTest, searchHitWinsOverTheRememberedCaretAndIsScrolle
 }
 
 // The Edit menu offers what the card's text can do now, as the editor answers for it: no Undo with nothing to undo,
-// no Cut or Copy without a selection, and never a Delete that would take the character after the caret.
+// no Cut, Copy or Delete without a selection, and never a Delete that would take the character after the caret.
 TEST_F(PvEditViewControllerTest, editMenuOffersOnlyWhatTheCardsTextCanDoNow)
 {
     app->window()->show();
@@ -663,16 +663,27 @@ TEST_F(PvEditViewControllerTest, editMenuOffersOnlyWhatTheCardsTextCanDoNow)
     EXPECT_EQ(offered(), (QStringList{"Undo", "Paste", "Select All"}));
     text->moveCursor(QTextCursor::Start);
     text->moveCursor(QTextCursor::NextWord, QTextCursor::KeepAnchor);
-    EXPECT_EQ(offered(), (QStringList{"Undo", "Cut", "Copy", "Paste", "Select All"}));
+    EXPECT_EQ(offered(), (QStringList{"Undo", "Cut", "Copy", "Paste", "Delete", "Select All"}));
     actionTitled(edit, QStringLiteral("Undo"))->trigger();
     EXPECT_EQ(text->toPlainText(), CardText);
     EXPECT_EQ(offered(), (QStringList{"Redo", "Paste", "Select All"}));
-    // Delete from the menu does nothing even when it is reached by another road; the key keeps its own work.
+    // Without a selection Delete from the menu does nothing even when it is reached by another road; the key keeps
+    // its own work.
     text->moveCursor(QTextCursor::Start);
     actionTitled(edit, QStringLiteral("Delete"))->trigger();
     EXPECT_EQ(text->toPlainText(), CardText);
     QTest::keyClick(text, Qt::Key_Delete);
     EXPECT_EQ(text->toPlainText(), CardText.mid(1));
+    // The text's own menu: with words selected its Delete is live beside Cut and Copy, and takes just them.
+    text->moveCursor(QTextCursor::Start);
+    text->moveCursor(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    QMenu* contextMenu = openContextMenu(text);
+    ASSERT_NE(contextMenu, nullptr);
+    for (const QString& title : {QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Delete")})
+        EXPECT_TRUE(actionTitled(contextMenu, title)->isEnabled()) << title.toStdString();
+    actionTitled(contextMenu, QStringLiteral("Delete"))->trigger();
+    ASSERT_NO_FATAL_FAILURE(closeContextMenu(text));
+    EXPECT_EQ(text->toPlainText(), CardText.mid(4));
 }
 
 // An RTF body (an outline or a backup brings them) is edited like any other: its typing can be undone, and new

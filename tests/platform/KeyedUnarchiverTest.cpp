@@ -16,6 +16,7 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+#include <numeric>
 
 namespace {
 
@@ -328,6 +329,28 @@ TEST(AttributedStringRunsTest, lengthOfEightVarintBytesIsReadAndNineAreRefused)
     EXPECT_FALSE(AttributedStringRuns::decode(nine, 0, 1));
     // A varint cut off before its last byte is refused.
     EXPECT_FALSE(AttributedStringRuns::decode(QByteArray("\x83", 1), 5, 1));
+}
+
+TEST(AttributedStringRunsTest, lengthsAtEveryByteBoundaryAreWrittenSevenBitsAByteAndReadBack)
+{
+    // 127 is the last length of one byte, 16383 the last of two; neighbouring runs in different dictionaries.
+    const QList<qsizetype> lengths{127, 128, 129, 16383, 16384};
+    AttributedStringRuns runs;
+    for (int i = 0; i < lengths.size(); ++i)
+        runs.append(lengths[i], i % 2);
+    EXPECT_EQ(runs.encoded(), QByteArray("\x7F\x00"
+                                         "\x80\x01\x01"
+                                         "\x81\x01\x00"
+                                         "\xFF\x7F\x01"
+                                         "\x80\x80\x01\x00",
+                                         15));
+    const qsizetype total = std::accumulate(lengths.begin(), lengths.end(), qsizetype(0));
+    const auto read = AttributedStringRuns::decode(runs.encoded(), total, 2);
+    ASSERT_TRUE(read);
+    QList<qsizetype> readLengths;
+    for (const AttributedStringRuns::Run& run : read->runs())
+        readLengths.append(run.length);
+    EXPECT_EQ(readLengths, lengths);
 }
 
 namespace {

@@ -47,6 +47,14 @@ QString stylesAt(const PvTextView& view, int position)
            QString(TextStyle::has(format, TextStyle::Underline) ? u'u' : u'-');
 }
 
+// A stored body read as it was stored, its sizes untouched.
+RichTextDocumentFormat::LoadResult asStored(const QByteArray& data)
+{
+    RichTextDocumentFormat::LoadOptions options;
+    options.adjustFonts = false;
+    return RichTextDocumentFormat::loadFrom(data, options);
+}
+
 struct PvTextViewTest : ::testing::Test {
     void SetUp() override
     {
@@ -125,8 +133,10 @@ TEST_F(PvTextViewTest, storedAtBaseSizeRoundTrip)
     other.scaleContentInline(1.5, false);
     EXPECT_EQ(other.loadFrom(*data), RichTextDocumentFormat::LoadStatus::Loaded);
     EXPECT_EQ(other.toPlainText(), QStringLiteral("stored"));
-    // 20 / 1.25 = 16 stored, 16 * 1.5 = 24 shown; loading must not scale a second time.
-    EXPECT_DOUBLE_EQ(formatAt(*other.document(), 1).fontPointSize(), 24);
+    // 20 / 1.25 = 16 stored; a view that adjusts fonts shows it at its working size, 14 * 1.5, scaled once.
+    const RichTextDocumentFormat::LoadResult stored = asStored(*data);
+    EXPECT_DOUBLE_EQ(formatAt(*stored.document, 1).fontPointSize(), 16);
+    EXPECT_DOUBLE_EQ(other.shownSizeAt(1), 21);
 }
 
 TEST_F(PvTextViewTest, wideImageTakesNinetyPercentOfTheLine)
@@ -266,6 +276,10 @@ TEST_F(PvTextViewTest, matchListShiftsAfterEditsAndRescansChangedParagraph)
     moveCaret(view, 2);
     QTest::keyClicks(&view, QStringLiteral("x"));
     EXPECT_EQ(view.hitCount(), 2);
+    // A search emptied leaves nothing found and nothing marked.
+    view.setRegexQuery(QString());
+    EXPECT_EQ(view.hitCount(), 0);
+    EXPECT_TRUE(view.extraSelections().isEmpty());
 }
 
 TEST_F(PvTextViewTest, hitSteppingStaysInRange)
@@ -477,12 +491,12 @@ TEST_F(PvTextViewTest, anRtfBodyCanBeUndoneAndReturnInAnEmptyParagraphStartsAnot
     const QByteArray rtf("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;}\n\\pard\\f0\\fs24 One.\\par\nTwo.\\par\n}");
     ASSERT_EQ(view.loadFromRTFData(rtf, true), RichTextDocumentFormat::LoadStatus::Loaded);
     ASSERT_EQ(view.document()->blockCount(), 3);
-    // Its 12 points shown at 15; a word made bold keeps that size.
+    // Written at 12 points elsewhere, it is shown at the working size; a word made bold keeps that size.
     view.setAllowsEditingTextAttributes(true);
     select(view, 0, 3);
     QTest::keyClick(&view, Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(stylesAt(view, 0), QStringLiteral("b--"));
-    EXPECT_DOUBLE_EQ(view.shownSizeAt(0), 15.0);
+    EXPECT_DOUBLE_EQ(view.shownSizeAt(0), view.workingSize());
     view.undo();
     view.moveCursor(QTextCursor::End);
     QTest::keyClick(&view, Qt::Key_Return);
@@ -493,6 +507,17 @@ TEST_F(PvTextViewTest, anRtfBodyCanBeUndoneAndReturnInAnEmptyParagraphStartsAnot
     ASSERT_EQ(view.document()->blockCount(), 6);
     for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
         EXPECT_EQ(block.blockFormat().lineHeight(), 8.0) << block.blockNumber();
+    // What was loaded and what was typed into it stand in one size and one family, and are stored so.
+    for (const int position : {0, 5, 10, 16})
+        EXPECT_DOUBLE_EQ(view.shownSizeAt(position), view.workingSize()) << position;
+    const RichTextDocumentFormat::LoadResult stored = asStored(*view.getData(view.fontSize()));
+    for (QTextBlock block = stored.document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            EXPECT_DOUBLE_EQ(TextRuns::pointSize(format), TextRuns::BaseFontSize) << it.fragment().text().toStdString();
+            EXPECT_EQ(format.fontFamilies().toStringList().value(0), QStringLiteral("Helvetica"));
+        }
+    }
     ASSERT_TRUE(view.document()->isUndoAvailable());
     QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(view.toPlainText(), QStringLiteral("One.\nTwo.\n"));
@@ -514,8 +539,7 @@ TEST_F(PvTextViewTest, aNewZoomIsNoStepAndWhatUndoBringsBackShowsAtIt)
     EXPECT_EQ(view.toPlainText(), QStringLiteral("abc"));
     EXPECT_DOUBLE_EQ(view.shownSizeAt(1), 24.5);
     // Stored at base size whatever the zoom.
-    const RichTextDocumentFormat::LoadResult stored =
-        RichTextDocumentFormat::loadFrom(*view.getData(view.fontSize()), RichTextDocumentFormat::LoadOptions{false});
+    const RichTextDocumentFormat::LoadResult stored = asStored(*view.getData(view.fontSize()));
     EXPECT_DOUBLE_EQ(formatAt(*stored.document, 1).fontPointSize(), 14.0);
     // A stored body at the base size is shown at the working size, so a zoom keeps its history as well.
     QTextCharFormat base;
@@ -530,17 +554,17 @@ TEST_F(PvTextViewTest, aNewZoomIsNoStepAndWhatUndoBringsBackShowsAtIt)
     EXPECT_DOUBLE_EQ(view.shownSizeAt(0), 21.0);
     view.undo();
     EXPECT_EQ(view.toPlainText(), QStringLiteral("sea"));
-    // A run of a size of its own (a heading from elsewhere) is shown at that size, grown by the zoom.
+    // A run stored at a size of its own (a heading from elsewhere) is shown at the working size with the rest.
     QTextCharFormat heading = base;
     heading.setFontPointSize(28);
     QTextCursor(&body).insertText(QStringLiteral("Cove "), heading);
     ASSERT_EQ(view.loadFrom(*RichTextDocumentFormat::getData(body, std::nullopt)),
               RichTextDocumentFormat::LoadStatus::Loaded);
-    EXPECT_DOUBLE_EQ(view.shownSizeAt(0), 42.0);
+    EXPECT_DOUBLE_EQ(view.shownSizeAt(0), 21.0);
     EXPECT_DOUBLE_EQ(view.shownSizeAt(6), 21.0);
     // It follows the zoom with the rest.
     view.rescaleTo(1.75);
-    EXPECT_DOUBLE_EQ(view.shownSizeAt(0), 49.0);
+    EXPECT_DOUBLE_EQ(view.shownSizeAt(0), 24.5);
     EXPECT_DOUBLE_EQ(view.shownSizeAt(6), 24.5);
 }
 

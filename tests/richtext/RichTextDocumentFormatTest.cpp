@@ -94,6 +94,24 @@ TEST(RichTextDocumentFormatTest, boldItalicInAnyFamilyIsStoredAsBoldItalicHelvet
     ASSERT_EQ(shown.document->toPlainText(), QStringLiteral("under plain"));
     for (int position = 0; position < 11; ++position)
         EXPECT_EQ(formatAt(*shown.document, position).fontUnderline(), position < 5) << position;
+
+    // Runs whose lengths stand at either side of where a stored length takes another byte each come back whole.
+    const QList<int> lengths{127, 128, 129, 16383, 16384};
+    QTextDocument runs;
+    QTextCursor end(&runs);
+    for (int i = 0; i < lengths.size(); ++i)
+        end.insertText(QString(lengths[i], QChar(char16_t(u'a' + i))),
+                       i % 2 ? underlined : charFormat(QStringLiteral("Times"), 20));
+    const RichTextDocumentFormat::LoadResult back = RichTextDocumentFormat::loadFrom(stored(runs), zoom(1.5));
+    ASSERT_EQ(back.status, Status::Loaded);
+    QList<int> readLengths;
+    for (auto it = back.document->begin().begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        EXPECT_EQ(fragment.charFormat().fontUnderline(), readLengths.size() % 2 == 1) << readLengths.size();
+        EXPECT_EQ(fragment.text(), QString(fragment.length(), QChar(char16_t(u'a' + readLengths.size()))));
+        readLengths.append(fragment.length());
+    }
+    EXPECT_EQ(readLengths, lengths);
 }
 
 TEST(RichTextDocumentFormatTest, darkSchemeTextIsStoredBlackOnNoBackgroundAndShownInTheReadersColour)

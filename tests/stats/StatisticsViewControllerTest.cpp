@@ -68,6 +68,36 @@ protected:
         return button ? button->parentWidget() : nullptr;
     }
 
+    // A badge as drawn on screen: how many pixels differ from its button's ground, and how many of those are of
+    // a colour rather than a grey.
+    static std::pair<int, int> badgePixels(QWidget* button)
+    {
+        const QImage shown = button->grab().toImage();
+        const QColor ground = shown.pixelColor(0, 0);
+        int drawn = 0;
+        int coloured = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor pixel = shown.pixelColor(x, y);
+                drawn += pixel != ground ? 1 : 0;
+                coloured += pixel != ground && pixel.hsvSaturation() > 80 ? 1 : 0;
+            }
+        }
+        return {drawn, coloured};
+    }
+    // The figure shown in the cell under caption, found by where it stands rather than by its name.
+    QString figureUnder(const QString& caption) const
+    {
+        for (QLabel* each : sheet->findChildren<QLabel*>()) {
+            if (each->text() != caption)
+                continue;
+            for (QLabel* value : each->parentWidget()->findChildren<QLabel*>()) {
+                if (value != each && value->font().bold())
+                    return value->text();
+            }
+        }
+        return QStringLiteral("<no figure under %1>").arg(caption);
+    }
     QString text(const char* name) const
     {
         QLabel* found = sheet->label(QString::fromLatin1(name));
@@ -216,6 +246,14 @@ TEST_F(StatisticsViewControllerTest, storedSevenDayStreakIsEarnedAndOpensAsAnExi
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->accessibleName(), tag);
     EXPECT_EQ(badge->cursor().shape(), Qt::PointingHandCursor);
+    // Earned, the badge is drawn in its own colour; the next one, not yet earned, in the placeholder grey.
+    auto* unearned = sheet->achievementStack()->findChild<QToolButton*>(QStringLiteral("achievement.days.in.row.14"));
+    ASSERT_NE(unearned, nullptr);
+    const auto [earnedDrawn, earnedColoured] = badgePixels(badge);
+    const auto [unearnedDrawn, unearnedColoured] = badgePixels(unearned);
+    EXPECT_GT(earnedColoured, earnedDrawn / 2);
+    EXPECT_GT(unearnedDrawn, BadgeStack::BadgeSide * BadgeStack::BadgeSide / 2);
+    EXPECT_EQ(unearnedColoured, 0);
     QTest::mouseClick(badge, Qt::LeftButton);
     auto* shown = qobject_cast<NavigationController*>(sheet->presentedViewController());
     ASSERT_NE(shown, nullptr);
@@ -373,6 +411,8 @@ TEST_F(StatisticsViewControllerTest, cardCountsWordsPagesAndReadingTimeAreShown)
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(text("totalCardsView"), QStringLiteral("2"));
     EXPECT_EQ(text("storyCardsView"), QStringLiteral("1"));
+    EXPECT_EQ(figureUnder(QStringLiteral("Total Cards")), QStringLiteral("2"));
+    EXPECT_EQ(figureUnder(QStringLiteral("Story Cards")), QStringLiteral("1"));
     EXPECT_EQ(text("totalWordsView"), QStringLiteral("14280"));
     // 14280 / 330 = 43.3 pages.
     EXPECT_EQ(text("totalPagesView"), QStringLiteral("43"));
