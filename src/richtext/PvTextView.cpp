@@ -119,8 +119,7 @@ RichTextDocumentFormat::LoadOptions PvTextView::loadOptions(bool adjust) const
     options.fgColor = std::nullopt;
     options.darkMode = m_dark;
     // Read straight into the form adoptDocument() shows it in, so that its passes find nothing left to change.
-    if (adjust)
-        options.sizeFromDefault = workingSize();
+    options.viewFont = adjust;
     options.lineSpacing = m_lineSpacing;
     return options;
 }

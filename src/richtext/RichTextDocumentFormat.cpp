@@ -58,9 +58,10 @@ void shapeRun(QTextCharFormat& format, const RichTextDocumentFormat::LoadOptions
         TextRuns::setBaseFont(format, options.fixedFontSize);
     else
         TextRuns::scaleFont(format, base, options.fontSize, false);
-    if (options.sizeFromDefault && TextRuns::hasOwnSize(format) &&
-        qFuzzyCompare(TextRuns::pointSize(format), *options.sizeFromDefault))
+    if (options.viewFont) {
+        TextRuns::setBaseFont(format, TextRuns::BaseFontSize);
         TextRuns::clearOwnSize(format);
+    }
 }
 
 } // namespace

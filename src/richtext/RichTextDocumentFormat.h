@@ -25,9 +25,9 @@ public:
         bool darkMode = false;
         // Pictures keep the bytes they were stored as, for a reader that shows them smaller and writes them whole.
         bool keepPictureBytes = false;
-        // When given, adjusted runs at exactly this size lose their own size and show at the document's default
-        // font, as a view that adjusts fonts keeps them (TextRuns::dropSize).
-        std::optional<qreal> sizeFromDefault;
+        // Every run in the base family with no size of its own, bold and italic kept: the one size and family a
+        // view that adjusts fonts shows its text in (WorkingSize::toViewFont).
+        bool viewFont = false;
         // When positive, every paragraph shows this line height (DisplayLineSpacing::apply).
         qreal lineSpacing = 0;
     };

@@ -130,46 +130,11 @@ void TextRuns::clearOwnSize(QTextCharFormat& format)
     format.clearProperty(QTextFormat::FontPixelSize);
 }
 
-bool TextRuns::anyOwnSize(const QTextDocument& document)
-{
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (hasOwnSize(block.charFormat()))
-            return true;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            if (hasOwnSize(it.fragment().charFormat()))
-                return true;
-        }
-    }
-    return false;
-}
-
-void TextRuns::dropSize(QTextDocument& document, qreal size)
-{
-    apply(document, [size](QTextCharFormat& format) {
-        if (!hasOwnSize(format) || !qFuzzyCompare(pointSize(format), size))
-            return false;
-        clearOwnSize(format);
-        return true;
-    });
-}
-
 void TextRuns::spellOutSize(QTextDocument& document, qreal size)
 {
     apply(document, [size](QTextCharFormat& format) {
         if (hasOwnSize(format))
             return false;
-        format.setFontPointSize(size);
-        return true;
-    });
-}
-
-void TextRuns::scaleOwnSizes(QTextDocument& document, double factor)
-{
-    apply(document, [factor](QTextCharFormat& format) {
-        if (!hasOwnSize(format))
-            return false;
-        const qreal size = pointSize(format) * factor;
-        clearOwnSize(format);
         format.setFontPointSize(size);
         return true;
     });

@@ -37,13 +37,8 @@ public:
     // Whether the run names a size of its own; one that does not is shown at its document's default size.
     static bool hasOwnSize(const QTextCharFormat& format);
     static void clearOwnSize(QTextCharFormat& format);
-    static bool anyOwnSize(const QTextDocument& document);
-    // Runs of exactly size lose their own size: the document's default font shows them.
-    static void dropSize(QTextDocument& document, qreal size);
     // Runs without a size of their own get size.
     static void spellOutSize(QTextDocument& document, qreal size);
-    // Runs with a size of their own grow by factor.
-    static void scaleOwnSizes(QTextDocument& document, double factor);
     // Sets the base family with the run's own bold and italic at size.
     static void setBaseFont(QTextCharFormat& format, qreal size);
 };

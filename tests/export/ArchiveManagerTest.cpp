@@ -605,7 +605,9 @@ TEST_F(ArchiveManagerTest, recordsOfManyBatchesRestoreWholeOrNotAtAll)
         ArchiveManager()
             .importArchive(context(), archive(QStringLiteral("Damaged.zip"), "<outline>"), 1, nullptr, &refusal)
             .has_value());
-    EXPECT_TRUE(refusal.isEmpty()) << "a damaged outline is no limit passed";
+    // A damaged outline is no limit passed: the writer hears where it is damaged.
+    EXPECT_EQ(refusal, OpmlRefusals::DamagedMessage.arg(1));
+    EXPECT_FALSE(OpmlRefusals::isPastLimit(refusal));
     m_store.reopen();
     EXPECT_EQ(projectCount(), 1);
     EXPECT_EQ(context()->count(ProjectItem::fetchRequest()), items);

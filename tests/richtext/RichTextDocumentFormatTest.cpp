@@ -14,6 +14,7 @@
 #include "richtext/QJTextAttachment.h"
 #include "richtext/QJUncheckedCheckboxAttachment.h"
 #include "richtext/TextRuns.h"
+#include "richtext/WorkingSize.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -318,7 +319,7 @@ TEST(RichTextDocumentFormatTest, cardReadInItsShownFormIsTheCardThePassesOverIts
     options.darkMode = true;
     for (const qreal fixed : {0.0, 12.0}) {
         options.fixedFontSize = fixed;
-        options.sizeFromDefault = fixed > 0 ? fixed : options.fontSize * 14;
+        options.viewFont = true;
         options.lineSpacing = DisplayLineSpacing::EditorSpacing;
         const std::unique_ptr<QTextDocument> shaped = RichTextDocumentFormat::loadFrom(bytes, options).document;
         ASSERT_NE(shaped, nullptr);
@@ -332,7 +333,7 @@ TEST(RichTextDocumentFormatTest, cardReadInItsShownFormIsTheCardThePassesOverIts
             TextRuns::setFontSize(*passes, fixed);
         else
             TextRuns::scaleFonts(*passes, options.fontSize, false);
-        TextRuns::dropSize(*passes, *options.sizeFromDefault);
+        WorkingSize::toViewFont(*passes);
         DisplayLineSpacing::apply(*passes, options.lineSpacing);
 
         EXPECT_EQ(shaped->toRawText(), passes->toRawText());
