@@ -155,8 +155,20 @@ void KUVDocPickerViewController::updateTileSize()
     // The viewport lies inside the outer inset already; the tile width is worked out for the whole grid.
     const int gridWidth = m_collectionView->viewport()->width() + Inset;
     QSize tile = tileSize(gridWidth);
-    if (m_formats.size() == 1)
-        tile.setHeight(fittedTileHeight(tile, int(m_formats.first().size()), m_collectionView->viewport()->height()));
+    if (m_formats.size() == 1) {
+        // Decided for the grid's whole width, whether a scroll bar shows at the moment or not: a list seen whole
+        // needs none, and a decision that changed with the bar would take it away and bring it back for ever.
+        const QSize whole = tileSize(m_collectionView->width() + Inset);
+        const int tiles = int(m_formats.first().size());
+        const int height = fittedTileHeight(whole, tiles, m_collectionView->viewport()->height());
+        const bool seenWhole =
+            (tiles + TilesPerRow - 1) / TilesPerRow * (height + Inset) <= m_collectionView->viewport()->height();
+        if (seenWhole)
+            tile = QSize(whole.width(), height);
+        const Qt::ScrollBarPolicy policy = seenWhole ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+        if (m_collectionView->verticalScrollBarPolicy() != policy)
+            m_collectionView->setVerticalScrollBarPolicy(policy);
+    }
     m_cell->setTileSize(tile);
     // With sections the first row is a header; the grid's top inset goes above its title and scrolls with it.
     const int topInset = m_formats.size() >= 2 ? TopContentInset : 0;

@@ -132,6 +132,11 @@ TEST_F(BoardImportExportTest, choosersOfferTheirFormats)
     EXPECT_GT(tile(2).top(), tile(0).bottom());
     EXPECT_EQ(tile(2).left(), tile(0).left());
     EXPECT_GE(tile(0).height(), tile(0).width()) << "tiles no lower than square";
+    // Nothing to scroll, so no scroll bar takes width from the tiles.
+    EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+    EXPECT_EQ(grid->viewport()->width(), grid->width());
+    EXPECT_EQ(tile(0).width(),
+              KUVDocPickerViewController::tileSize(grid->width() + KUVDocPickerViewController::Inset).width());
     EXPECT_EQ(grid->verticalScrollBar()->maximum(), 0);
     if (keepsScreenshots())
         grabInBothAppearances(m_board.presentedViewController()->window(), QStringLiteral("board-import-chooser"));
