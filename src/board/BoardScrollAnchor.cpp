@@ -7,14 +7,11 @@
 
 BoardScrollAnchor::BoardScrollAnchor(QListView* view) : QObject(view), m_view(view)
 {
-    // The view answers a change of rows by laying out on a later turn and keeps the old scroll range until then:
-    // a writer who drags the scroll bar to its end at once stops short of the last row. Connected after the
-    // view's own handlers, these lay the new rows out straight away.
-    QAbstractItemModel* model = view->model();
-    connect(model, &QAbstractItemModel::modelReset, this, &BoardScrollAnchor::layOutNow);
-    connect(model, &QAbstractItemModel::rowsInserted, this, &BoardScrollAnchor::layOutNow);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &BoardScrollAnchor::layOutNow);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &BoardScrollAnchor::layOutNow);
+    // The view answers new rows by laying out on a later turn and keeps the old scroll range until then: a writer
+    // who drags the scroll bar to its end at once stops short of the last row. Connected after the view's own
+    // handler, this lays the new rows out straight away. The board's model brings rows only by a reset; a move
+    // while dragging changes no size.
+    connect(view->model(), &QAbstractItemModel::modelReset, this, &BoardScrollAnchor::layOutNow);
 }
 
 void BoardScrollAnchor::layOutNow()
@@ -40,31 +37,25 @@ int BoardScrollAnchor::firstVisibleRow() const
     return low < rows ? low : rows - 1;
 }
 
-int BoardScrollAnchor::selectedRow() const
+QModelIndex BoardScrollAnchor::selectedCard() const
 {
     const QItemSelectionModel* selection = m_view->selectionModel();
-    if (!selection)
-        return -1;
-    const QModelIndexList selected = selection->selectedIndexes();
-    return selected.isEmpty() ? -1 : selected.first().row();
+    const QModelIndexList selected = selection ? selection->selectedIndexes() : QModelIndexList();
+    return selected.isEmpty() ? QModelIndex() : selected.first();
 }
 
 void BoardScrollAnchor::keepFirstCardAcross(const std::function<void()>& relayout)
 {
     const int first = firstVisibleRow();
+    // The change of size lays the grid out at once; the card read first then goes back to the top.
     relayout();
-    if (first < 0)
-        return;
-    m_view->doItemsLayout();
     m_view->scrollTo(m_view->model()->index(first, 0), QAbstractItemView::PositionAtTop);
 }
 
 void BoardScrollAnchor::keepPlaceAcross(const QSize& oldSize, const std::function<void()>& relayout)
 {
-    const int selected = selectedRow();
-    const bool selectedInView =
-        selected >= 0 && QRect(QPoint(), oldSize).intersects(m_view->visualRect(m_view->model()->index(selected, 0)));
-    if (!selectedInView) {
+    const QModelIndex selected = selectedCard();
+    if (!selected.isValid() || !QRect(QPoint(), oldSize).intersects(m_view->visualRect(selected))) {
         // A change of height alone leaves every card where it was.
         if (oldSize.width() == m_view->viewport()->width())
             return relayout();
@@ -73,7 +64,7 @@ void BoardScrollAnchor::keepPlaceAcross(const QSize& oldSize, const std::functio
     relayout();
     // The range follows the viewport's new height before the card is sought.
     m_view->doItemsLayout();
-    m_view->scrollTo(m_view->model()->index(selected, 0), QAbstractItemView::EnsureVisible);
+    m_view->scrollTo(selected, QAbstractItemView::EnsureVisible);
 }
 
 void BoardScrollAnchor::scrollToTop()

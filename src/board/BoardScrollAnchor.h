@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QModelIndex>
 #include <QObject>
 #include <QSize>
 #include <functional>
@@ -20,9 +21,9 @@ public:
     // The first card whose middle is at or below the top of the view: the card a writer reads first. -1 for an
     // empty grid.
     int firstVisibleRow() const;
-    // The first selected card, or -1.
-    int selectedRow() const;
-    // Runs relayout, then brings the card that stood first in view back to the top of the view.
+    // The first selected card; invalid when none is.
+    QModelIndex selectedCard() const;
+    // Runs relayout, which lays the grid out, then brings the card that stood first in view back to the top.
     void keepFirstCardAcross(const std::function<void()>& relayout);
     // The view's viewport has just been resized from oldSize; runs relayout and then brings the selected card
     // back into view when it was in view before. Otherwise, when the grid flowed into a new width, the card that

@@ -158,12 +158,23 @@ TEST_F(BoardScrollAnchorTest, selectedCardStaysInViewWhenTheBoardIsResized)
     view->scrollTo(chosen, QAbstractItemView::PositionAtBottom);
     ASSERT_TRUE(wholeInView(board, 1200));
     ASSERT_TRUE(view->selectionModel()->isSelected(chosen));
-    // Narrower: fewer columns push the card further down. Then shorter, and then wider again.
+    // Narrower: fewer columns push the card further down. Then shorter, and then wider again. The cells follow
+    // each new width.
     for (const QSize size : {QSize(1000, 900), QSize(1000, 560), QSize(2200, 560)}) {
         ASSERT_TRUE(resizeViewport(board, size));
         EXPECT_TRUE(wholeInView(board, 1200))
             << size.width() << " x " << size.height() << ": card at " << view->visualRect(chosen).top();
+        const CardGridMetrics::Result grid =
+            CardGridMetrics::compute(CardGridMetrics::widthForViewport(size.width()), true, true);
+        EXPECT_EQ(view->gridSize().width(), grid.cellWidth + CardGridMetrics::DesktopSpacing) << size.width();
     }
+    // The last card chosen at the end of the board: a lower board alone keeps it in view too.
+    const QModelIndex last = board->model()->index(1999);
+    view->setCurrentIndex(last);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    ASSERT_TRUE(wholeInView(board, 1999));
+    ASSERT_TRUE(resizeViewport(board, QSize(2200, 400)));
+    EXPECT_TRUE(wholeInView(board, 1999)) << view->visualRect(last).top();
 }
 
 } // namespace
