@@ -10,6 +10,7 @@
 #include "BoardRecovery.h"
 #include "BoardRemoteChanges.h"
 #include "BoardReorder.h"
+#include "BoardScrollAnchor.h"
 #include "CardBoardLoader.h"
 #include "CardCellButtons.h"
 #include "CardCellDelegate.h"
@@ -54,6 +55,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -200,6 +202,7 @@ void PvCardViewController::buildViews()
     m_collectionView->installEventFilter(this);
     m_collectionView->setModel(m_model);
     m_collectionView->setItemDelegate(m_delegate);
+    m_scrollAnchor = new BoardScrollAnchor(m_collectionView);
     auto* gridArea = new QVBoxLayout;
     gridArea->setContentsMargins(CardGridMetrics::DesktopInset / 2, CardGridMetrics::DesktopInset / 2,
                                  CardGridMetrics::DesktopInset / 2, 0);
@@ -238,8 +241,10 @@ const QList<ProjectItem*>& PvCardViewController::filteredCards() const
 void PvCardViewController::setCompactCards(bool compact)
 {
     m_compactCards = compact;
-    m_delegate->setCompactCards(compact);
-    updateCellSize();
+    m_scrollAnchor->keepFirstCardAcross([this, compact] {
+        m_delegate->setCompactCards(compact);
+        updateCellSize();
+    });
 }
 
 void PvCardViewController::loadCards(const QString& folderId)
@@ -258,6 +263,8 @@ void PvCardViewController::redraw()
 {
     m_model->setCountSource(m_context, m_currentProjectId, m_itemFilter, m_itemFilterParm, m_itemQuery);
     m_model->setItems(filteredCards());
+    if (std::exchange(m_opensAtTop, false))
+        m_scrollAnchor->scrollToTop();
     updateHeader();
     updateEmptyState();
     emit boardReloaded();
@@ -295,6 +302,8 @@ void PvCardViewController::setItemFilter(qint64 filter, const QString& parm)
     UserDefaults::standard().setValue(PrefItemFilter, filter);
     UserDefaults::standard().setValue(PrefItemFilterParm, parm.isNull() ? QVariant() : QVariant(parm));
     emit filterChanged(filter);
+    // Another list of cards: the writer starts reading it from its first card.
+    m_opensAtTop = true;
     reloadBoard(false);
     updateAppearance();
 }
@@ -430,8 +439,8 @@ void PvCardViewController::updateCellSize()
         CardGridMetrics::cellSize() + QSize(CardGridMetrics::DesktopSpacing, CardGridMetrics::DesktopSpacing);
     if (m_collectionView->gridSize() != grid)
         m_collectionView->setGridSize(grid);
-    else
-        m_collectionView->doItemsLayout();
+    // Laid out at once rather than on the view's next turn, so the scroll range is the new grid's from here on.
+    m_collectionView->doItemsLayout();
 }
 
 void PvCardViewController::resizeEvent(QResizeEvent* event)
@@ -446,8 +455,10 @@ bool PvCardViewController::eventFilter(QObject* watched, QEvent* event)
     // scroll bar along the bottom, a keyboard) leaves the grid as it is.
     if (watched == m_collectionView->viewport() && event->type() == QEvent::Resize) {
         const auto* resize = static_cast<QResizeEvent*>(event);
-        if (resize->size().width() != resize->oldSize().width())
-            updateCellSize();
+        m_scrollAnchor->keepPlaceAcross(resize->oldSize(), [this, resize] {
+            if (resize->size().width() != resize->oldSize().width())
+                updateCellSize();
+        });
         updateEmptyState();
     }
     if (watched == m_collectionView && event->type() == QEvent::KeyPress &&

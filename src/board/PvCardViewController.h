@@ -25,6 +25,7 @@ class BoardRecovery;
 class BoardMenus;
 class BoardNavigator;
 class BoardReorder;
+class BoardScrollAnchor;
 class CardCellButtons;
 class CardCellDelegate;
 class CardListModel;
@@ -255,6 +256,8 @@ private:
     bool m_sameLists = true;
     bool m_dataLoaded = false;
     bool m_compactCards = false;
+    // The next redraw shows a new list, which opens at its top.
+    bool m_opensAtTop = false;
     QStringList m_installedToolbarItems;
 
     QListView* m_collectionView = nullptr;
@@ -273,6 +276,7 @@ private:
     int m_viewBottomConst = 0;
     CardCellButtons* m_cellButtons = nullptr;
     LXReorderableCollectionViewFlowLayout* m_layout = nullptr;
+    BoardScrollAnchor* m_scrollAnchor = nullptr;
     std::shared_ptr<CardOpening> m_cardOpening;
     std::unique_ptr<BoardNavigator> m_navigator;
     std::unique_ptr<BoardMenus> m_menus;

@@ -154,7 +154,21 @@ void KUVDocPickerViewController::updateTileSize()
 {
     // The viewport lies inside the outer inset already; the tile width is worked out for the whole grid.
     const int gridWidth = m_collectionView->viewport()->width() + Inset;
-    const QSize tile = tileSize(gridWidth);
+    QSize tile = tileSize(gridWidth);
+    if (m_formats.size() == 1) {
+        // Decided for the grid's whole width, whether a scroll bar shows at the moment or not: a list seen whole
+        // needs none, and a decision that changed with the bar would take it away and bring it back for ever.
+        const QSize whole = tileSize(m_collectionView->width() + Inset);
+        const int tiles = int(m_formats.first().size());
+        const int height = fittedTileHeight(whole, tiles, m_collectionView->viewport()->height());
+        const bool seenWhole =
+            (tiles + TilesPerRow - 1) / TilesPerRow * (height + Inset) <= m_collectionView->viewport()->height();
+        if (seenWhole)
+            tile = QSize(whole.width(), height);
+        const Qt::ScrollBarPolicy policy = seenWhole ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+        if (m_collectionView->verticalScrollBarPolicy() != policy)
+            m_collectionView->setVerticalScrollBarPolicy(policy);
+    }
     m_cell->setTileSize(tile);
     // With sections the first row is a header; the grid's top inset goes above its title and scrolls with it.
     const int topInset = m_formats.size() >= 2 ? TopContentInset : 0;
@@ -165,6 +179,17 @@ void KUVDocPickerViewController::updateTileSize()
         item->setSizeHint(header ? QSize(2 * tile.width() + Inset, headerHeight) : tile);
     }
     m_collectionView->doItemsLayout();
+}
+
+int KUVDocPickerViewController::fittedTileHeight(QSize tile, int tiles, int viewportHeight)
+{
+    // A short list is seen whole without scrolling: its tiles give up height, down to square, so every row stands
+    // in the sheet with the gap of Inset around each tile. A longer list keeps its tiles and scrolls.
+    const int rows = (tiles + TilesPerRow - 1) / TilesPerRow;
+    if (rows <= 0 || rows * (tile.height() + Inset) <= viewportHeight)
+        return tile.height();
+    const int fitted = viewportHeight / rows - Inset;
+    return fitted >= tile.width() ? fitted : tile.height();
 }
 
 bool KUVDocPickerViewController::eventFilter(QObject* watched, QEvent* event)

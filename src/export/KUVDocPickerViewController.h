@@ -55,6 +55,9 @@ public:
     int numberOfItemsInSection(int section) const;
     // Two tiles a row across gridWidth, three high for four wide, in whole points.
     static QSize tileSize(int gridWidth);
+    // The height of tiles of one section, tiles in all, laid out in a viewport viewportHeight high: their own height
+    // when every row fits, else the height at which every row fits, but never below square.
+    static int fittedTileHeight(QSize tile, int tiles, int viewportHeight);
     // Chooses the tile as a click on it does.
     void choose(int section, int row);
     // Closes without a choice, as the cancel button does.

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+#include <algorithm>
 
 NavigationBar::NavigationBar(QWidget* parent)
     : QWidget(parent), m_left(new QHBoxLayout), m_center(new QHBoxLayout), m_right(new QHBoxLayout),
@@ -71,7 +72,10 @@ void NavigationBar::rebuild()
     if (showBack)
         m_left->addWidget(m_back);
     fillSide(m_left, left);
-    fillSide(m_right, m_item->rightBarButtonItems());
+    // The right items run from the bar's right edge inwards, so the first of them stands outermost.
+    QList<BarButtonItem*> right = m_item->rightBarButtonItems();
+    std::reverse(right.begin(), right.end());
+    fillSide(m_right, right);
 
     m_titleView = m_item->titleView();
     m_title->setVisible(!m_titleView);

@@ -9,8 +9,8 @@ class BarButtonItem;
 class QWidget;
 
 // What a screen shows in the bar of the navigation controller holding it: a title or a custom title widget,
-// and bar-button items on the left and right, left to right in list order. Items without a parent are
-// adopted by the navigation item.
+// and bar-button items on the left and right. Each list runs from the bar's edge inwards: the first left item
+// stands leftmost, the first right item rightmost. Items without a parent are adopted by the navigation item.
 class NavigationItem : public QObject {
     Q_OBJECT
 

@@ -6,6 +6,7 @@
 #include "CircledPlusIconEngine.h"
 #include "ColorScheme.h"
 #include "ExclamationTriangleIconEngine.h"
+#include "GearIconEngine.h"
 #include "NumberedDiscIconEngine.h"
 #include "QuestionDiamondIconEngine.h"
 #include "TextSizeIconEngine.h"
@@ -47,11 +48,9 @@ const QHash<QString, QString>& table()
         {QStringLiteral("square.and.arrow.up"), QStringLiteral("document-share")},
         {QStringLiteral("square.and.arrow.down"), QStringLiteral("document-import")},
         {QStringLiteral("speedometer"), QStringLiteral("speedometer")},
-        {QStringLiteral("gear"), QStringLiteral("configure")},
         {QStringLiteral("apps.ipad"), QStringLiteral("document-open")},
         {QStringLiteral("doc.text"), QStringLiteral("text-plain")},
         {QStringLiteral("xmark"), QStringLiteral("window-close")},
-        {QStringLiteral("gearshape"), QStringLiteral("configure")},
         {QStringLiteral("calendar"), QStringLiteral("view-calendar")},
         {QStringLiteral("clock"), QStringLiteral("clock")},
         {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("data-warning")},
@@ -89,7 +88,7 @@ using MakeEngine = std::function<QIconEngine*()>;
 // Symbols no icon theme carries in the shape their names describe, drawn by us: the numbered discs of the draft
 // tags, the Question tag's diamond, the Done tag's seal, the circled plus of the new-card commands, the circled
 // arrows of the statistics' trends, the warning triangle of the open issues, the text-size command's letters and
-// the chevrons of its menu, tall and compact.
+// the chevrons of its menu, tall and compact, and the cog wheel of the settings buttons, where the theme draws sliders.
 const QHash<QString, MakeEngine>& drawnTable()
 {
     static const QHash<QString, MakeEngine> symbols = [] {
@@ -99,6 +98,8 @@ const QHash<QString, MakeEngine>& drawnTable()
                          [number] { return new NumberedDiscIconEngine(number); });
         drawn.insert(QStringLiteral("questionmark.diamond.fill"), [] { return new QuestionDiamondIconEngine; });
         drawn.insert(QStringLiteral("checkmark.seal.fill"), [] { return new CheckmarkSealIconEngine; });
+        drawn.insert(QStringLiteral("gear"), [] { return new GearIconEngine; });
+        drawn.insert(QStringLiteral("gearshape"), [] { return new GearIconEngine; });
         drawn.insert(CircledPlusIconEngine::SymbolName, [] { return new CircledPlusIconEngine; });
         drawn.insert(CircledArrowIconEngine::RisingSymbolName, [] { return new CircledArrowIconEngine(true); });
         drawn.insert(CircledArrowIconEngine::FallingSymbolName, [] { return new CircledArrowIconEngine(false); });

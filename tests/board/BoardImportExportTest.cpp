@@ -18,7 +18,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QListView>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -113,6 +115,31 @@ TEST_F(BoardImportExportTest, choosersOfferTheirFormats)
     ASSERT_EQ(chooser()->formats()[0].size(), 3);
     EXPECT_EQ(chooser()->formats()[0][0].formatDescription, QStringLiteral("For outlining applications"));
     EXPECT_EQ(chooser()->formats()[0][2].formatTitle, QStringLiteral("Plain Text"));
+    // In the 350 x 450 sheet all three choices stand whole in view, two in the first row, none to scroll to.
+    QListView* grid = chooser()->collectionView();
+    const auto tile = [grid](int row) {
+        return grid->visualRect(grid->model()->index(row, 0));
+    };
+    ASSERT_TRUE(waitFor([&] { return chooser()->window()->size() == QSize(350, 450) && grid->isVisible(); }))
+        << chooser()->window()->width() << " x " << chooser()->window()->height();
+    EXPECT_TRUE(waitFor([&] {
+        for (int row = 0; row < 3; ++row) {
+            if (!grid->viewport()->rect().contains(tile(row)))
+                return false;
+        }
+        return true;
+    })) << "Plain Text at "
+        << tile(2).top() << ".." << tile(2).bottom() << " of " << grid->viewport()->height();
+    EXPECT_EQ(tile(1).top(), tile(0).top());
+    EXPECT_GT(tile(2).top(), tile(0).bottom());
+    EXPECT_EQ(tile(2).left(), tile(0).left());
+    EXPECT_GE(tile(0).height(), tile(0).width()) << "tiles no lower than square";
+    // Nothing to scroll, so no scroll bar takes width from the tiles.
+    EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+    EXPECT_EQ(grid->viewport()->width(), grid->width());
+    EXPECT_EQ(tile(0).width(),
+              KUVDocPickerViewController::tileSize(grid->width() + KUVDocPickerViewController::Inset).width());
+    EXPECT_EQ(grid->verticalScrollBar()->maximum(), 0);
     if (keepsScreenshots())
         grabInBothAppearances(m_board.presentedViewController()->window(), QStringLiteral("board-import-chooser"));
     chooser()->cancel();

@@ -98,6 +98,17 @@ TEST_F(CardNotesViewControllerTest, sheetShowsTheNotesUnderItsTitleWithTheItemsI
     EXPECT_EQ(right[0]->text(), QStringLiteral("Save"));
     EXPECT_EQ(right[1]->text(), QStringLiteral("Clear"));
     EXPECT_EQ(sheet->navigationItem()->leftBarButtonItems().value(0)->text(), QStringLiteral("Cancel"));
+    // The first right item stands outermost: Save at the bar's right edge, Clear inside it, Cancel at the left.
+    const QToolButton* save = button("saveButton");
+    const QToolButton* clear = button("clearButton");
+    const QToolButton* cancel = button("cancelButton");
+    ASSERT_TRUE(save && clear && cancel);
+    const auto leftOf = [this](const QToolButton* item) {
+        return item->mapTo(navigation->navigationBar(), QPoint(0, 0)).x();
+    };
+    EXPECT_GT(leftOf(save), leftOf(clear) + clear->width() - 1);
+    EXPECT_GT(leftOf(clear), leftOf(cancel) + cancel->width() - 1);
+    EXPECT_GT(leftOf(save) + save->width(), navigation->navigationBar()->width() - 20);
     // Once the sheet's window is the active one, the notes field takes the keys.
     window->activateWindow();
     ASSERT_TRUE(waitFor([this] { return window->isActiveWindow(); }));

@@ -129,6 +129,8 @@ TEST_F(PvSummaryEditViewControllerTest, everyTypesBarShowsSaveDisabledFaintButSe
             const int middle = navigation->navigationBar()->width() / 2;
             EXPECT_GT(save->geometry().left(), middle);
             EXPECT_GT(zoom->geometry().left(), middle);
+            // Save, the first right item, stands outermost, with zoom inside it.
+            EXPECT_GT(save->geometry().left(), zoom->geometry().right());
             ASSERT_FALSE(save->isEnabled());
             const QImage off = save->grab().toImage();
             const QColor bar = off.pixelColor(0, 0);
@@ -356,12 +358,13 @@ TEST_F(PvSummaryEditViewControllerTest, titleBesideATagKeepsItsFirstLettersAndEn
         auto* name = view->findChild<ElidedButton*>();
         ASSERT_TRUE(icon && name);
         auto* cancelView = bar->findChild<QToolButton*>(QStringLiteral("cancelButton"));
-        auto* saveView = bar->findChild<QToolButton*>(QStringLiteral("saveButton"));
-        ASSERT_TRUE(cancelView && saveView);
+        // Save stands outermost on the right, zoom inside it, beside the title.
+        auto* zoomView = bar->findChild<QToolButton*>(QStringLiteral("zoomButton"));
+        ASSERT_TRUE(cancelView && zoomView);
         // Laid out once the title stands between the two.
         ASSERT_TRUE(waitFor([&] {
             return view->isVisible() && view->geometry().left() > cancelView->geometry().right() &&
-                   view->geometry().right() < saveView->geometry().left();
+                   view->geometry().right() < zoomView->geometry().left();
         }));
         EXPECT_EQ(name->text(), title) << "forty units or fewer are not shortened";
         const QRect iconArea(icon->mapTo(bar, QPoint(0, 0)), icon->size());
@@ -387,9 +390,9 @@ TEST_F(PvSummaryEditViewControllerTest, titleBesideATagKeepsItsFirstLettersAndEn
         EXPECT_EQ(name->shownText() == title, fits);
         EXPECT_EQ(name->shownText().endsWith(QChar(0x2026)), !fits);
         if (!fits) {
-            // Short of room, the title takes all there is between Cancel and Save.
+            // Short of room, the title takes all there is between Cancel and the right items.
             EXPECT_LE(iconArea.left() - (cancelView->geometry().right() + 1), 12);
-            EXPECT_LE(saveView->geometry().left() - (nameArea.right() + 1), 12);
+            EXPECT_LE(zoomView->geometry().left() - (nameArea.right() + 1), 12);
             // And it asks the bar for no more than its first letters, so the bar never needs its whole width.
             EXPECT_LT(bar->minimumSizeHint().width(), bar->sizeHint().width() - nameArea.width() / 2);
         }

@@ -204,6 +204,16 @@ TEST_F(KUVDocPickerViewControllerTest, tilesOfAGrid350WideAre145By193)
     EXPECT_EQ(KUVDocPickerViewController::tileSize(350), QSize(145, 193));
     EXPECT_EQ(KUVDocPickerViewController::tileSize(351), QSize(145, 193));
     EXPECT_EQ(KUVDocPickerViewController::tileSize(352), QSize(146, 194));
+    // A short list is seen whole: its tiles give up height, with the gap of 20 kept around each, down to square.
+    const QSize tile(145, 193);
+    EXPECT_EQ(KUVDocPickerViewController::fittedTileHeight(tile, 3, 2 * (193 + 20)), 193);
+    EXPECT_EQ(KUVDocPickerViewController::fittedTileHeight(tile, 3, 2 * (193 + 20) - 1), 192);
+    EXPECT_EQ(KUVDocPickerViewController::fittedTileHeight(tile, 4, 2 * (145 + 20)), 145);
+    // Lower than square, the tiles keep their height and the grid scrolls.
+    EXPECT_EQ(KUVDocPickerViewController::fittedTileHeight(tile, 4, 2 * (145 + 20) - 1), 193);
+    EXPECT_EQ(KUVDocPickerViewController::fittedTileHeight(tile, 5, 400), 193);
+    EXPECT_EQ(KUVDocPickerViewController::fittedTileHeight(tile, 2, 193 + 20), 193);
+    EXPECT_EQ(KUVDocPickerViewController::fittedTileHeight(tile, 0, 10), 193);
 }
 
 TEST_F(KUVDocPickerViewControllerTest, clickReportsSectionRowAndTheSegmentAtThatMoment)

@@ -30,6 +30,8 @@ TEST(SymbolIconsTest, weDrawExactlyOurOwnGlyphsAndTheBreezeThemeHasEveryOtherNam
 {
     QStringList expectedDrawn = {QStringLiteral("questionmark.diamond.fill"),
                                  QStringLiteral("checkmark.seal.fill"),
+                                 QStringLiteral("gear"),
+                                 QStringLiteral("gearshape"),
                                  QStringLiteral("plus.circle"),
                                  QStringLiteral("arrow.up.right.circle"),
                                  QStringLiteral("arrow.down.right.circle"),
@@ -208,6 +210,34 @@ TEST(SymbolIconsTest, doneIsASealWithAScallopedRimAndATickCutOut)
     // where an information sign's dot sits, the seal is filled.
     expectMarkCutOut(seal, {{0.45, 0.62}, {0.33, 0.5}, {0.67, 0.38}}, {{0.45, 0.4}, {0.5, 0.3}});
     expectSchemesInkAt(symbol, 0.5, 0.25);
+}
+
+TEST(SymbolIconsTest, settingsButtonsShowACogWheelWithAHoleAtItsHubNotTheThemesSliders)
+{
+    for (const QString& symbol : {QStringLiteral("gearshape"), QStringLiteral("gear")}) {
+        SCOPED_TRACE(symbol.toStdString());
+        const QImage gear = glyph(symbol, 64);
+        // In fractions of the side from the centre; the teeth's tips reach 0.45.
+        const auto coveredOnRing = [&](double radius, double degrees) {
+            const double angle = qDegreesToRadians(degrees);
+            return coveredAt(gear, 0.5 + radius * std::sin(angle), 0.5 - radius * std::cos(angle));
+        };
+        int transitions = 0;
+        for (int degrees = 0; degrees < 360; ++degrees) {
+            // A wheel whole between its hub's hole and its rim, nothing beyond the teeth, nothing in the hole.
+            EXPECT_TRUE(coveredOnRing(0.22, degrees)) << degrees;
+            EXPECT_FALSE(coveredOnRing(0.47, degrees)) << degrees;
+            EXPECT_FALSE(coveredOnRing(0.07, degrees)) << degrees;
+            // Toothed: between rim and tips the outline goes out and in again, once for each of eight teeth.
+            transitions += coveredOnRing(0.4, degrees) != coveredOnRing(0.4, degrees + 1);
+        }
+        EXPECT_EQ(transitions, 2 * 8);
+        // A tooth straight up, a gap beside it.
+        expectMarkCutOut(
+            gear, {{0.5 + 0.4 * std::sin(qDegreesToRadians(22.5)), 0.5 - 0.4 * std::cos(qDegreesToRadians(22.5))}},
+            {{0.5, 0.1}});
+        expectSchemesInkAt(symbol, 0.5, 0.28);
+    }
 }
 
 TEST(SymbolIconsTest, aThemeSymbolOnADisabledControlIsItsOwnShapeAndInkHalfSeen)
