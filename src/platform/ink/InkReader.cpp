@@ -47,6 +47,8 @@ InkDecodeResult InkReader::decode(QByteArrayView bytes)
     Header header;
     if (const InkDecodeError error = readHeader(bytes, header); error != InkDecodeError::None)
         return {std::nullopt, error};
+    if (const InkDecodeError error = checkCost(bytes, header); error != InkDecodeError::None)
+        return {std::nullopt, error};
     InkDrawing drawing;
     if (const InkDecodeError error = readStrokes(bytes, header, drawing); error != InkDecodeError::None)
         return {std::nullopt, error};
@@ -76,6 +78,23 @@ InkDecodeError InkReader::readHeader(QByteArrayView bytes, Header& header)
     const qsizetype body = bytes.size() - InkFormat::TrailerSize;
     if (InkFormat::checksum(bytes.first(body)) != u32At(bytes.data() + body))
         return InkDecodeError::ChecksumMismatch;
+    return InkDecodeError::None;
+}
+
+InkDecodeError InkReader::checkCost(QByteArrayView bytes, const Header& header)
+{
+    const char* record = bytes.data() + InkFormat::HeaderSize;
+    double cost = 0.0;
+    for (quint32 i = 0; i < header.strokes; ++i, record += InkFormat::StrokeRecordSize) {
+        // A width out of range is refused later; here it counts at the widest.
+        const float width = f32At(record + 8);
+        const quint32 count = u32At(record + 12);
+        if (count > header.points)
+            return InkDecodeError::Malformed;
+        cost += InkLimits::strokeCost(within(width, 0.0f, InkLimits::MaxWidth) ? width : InkLimits::MaxWidth, count);
+        if (cost > InkLimits::MaxCost)
+            return InkDecodeError::TooMuchInk;
+    }
     return InkDecodeError::None;
 }
 

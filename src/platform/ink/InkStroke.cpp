@@ -33,6 +33,11 @@ InkStroke::InkStroke(InkKind kind, QColor color, float width)
 {
 }
 
+double InkStroke::cost() const
+{
+    return InkLimits::strokeCost(m_width, points().size());
+}
+
 void InkStroke::append(InkPoint point)
 {
     point.x = clamped(point.x, -InkLimits::MaxCoordinate, InkLimits::MaxCoordinate, 0.0f);

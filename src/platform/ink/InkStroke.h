@@ -40,6 +40,8 @@ public:
     QRectF bounds() const { return m_bounds; }
     // Whether every point has the same pressure, which lets the renderer draw one line instead of pieces.
     bool hasUniformPressure() const { return m_uniformPressure; }
+    // What drawing it costs (InkLimits::strokeCost).
+    double cost() const;
 
     // Appends a point after clamping it into the limits.
     void append(InkPoint point);
