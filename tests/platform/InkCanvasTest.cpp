@@ -3,9 +3,11 @@
 #include "TestScreenshots.h"
 #include "TestWait.h"
 #include "platform/ink/InkLimits.h"
+#include "platform/ink/InkReader.h"
 #include "platform/ink/InkRenderer.h"
 #include "platform/ink/InkTileCache.h"
 #include "platform/ink/InkToolPicker.h"
+#include "platform/ink/InkWriter.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -636,6 +638,56 @@ TEST(InkCanvasShot, screenshotsInBothAppearances)
     QApplication::setPalette(light);
     InkRenderer::image(canvas->drawing(), canvas->drawing().bounds(), 0.25, {})
         .save(screenshotPath(QStringLiteral("ink-summary.png")));
+}
+
+TEST(InkCanvasPen, penStopsWhereTheDrawingWouldCostMoreThanAnyDrawingMayAndWhatItDrewReadsBack)
+{
+    InkCanvas canvas;
+    canvas.resize(300, 200);
+    // Room left for exactly one stroke of two points of the widest pen: 2 x 40,000 + 1,000 square points.
+    canvas.setDrawing(costedDrawing({{200.0f, 99997}, {60.0f, 1}, {180.0f, 1}}));
+    ASSERT_EQ(canvas.drawing().cost() + InkLimits::strokeCost(200.0f, 2), InkLimits::MaxCost);
+    canvas.setInkWidth(200.0f);
+    QSignalSpy stopped(&canvas, &InkCanvas::inkLimitReached);
+    QTest::mousePress(&canvas, Qt::LeftButton, {}, {40, 40});
+    QTest::mouseMove(&canvas, {60, 40});
+    EXPECT_TRUE(stopped.isEmpty());
+    QTest::mouseMove(&canvas, {80, 40});
+    EXPECT_EQ(stopped.count(), 1);
+    EXPECT_FALSE(canvas.hasInputInProgress());
+    QTest::mouseMove(&canvas, {100, 40});
+    QTest::mouseRelease(&canvas, Qt::LeftButton, {}, {100, 40});
+    EXPECT_EQ(stopped.count(), 1);
+    ASSERT_EQ(canvas.drawing().strokeCount(), 4u);
+    EXPECT_EQ(canvas.drawing().strokes().back().points().size(), 2u);
+    EXPECT_EQ(canvas.drawing().cost(), InkLimits::MaxCost);
+    EXPECT_TRUE(InkReader::decode(InkWriter::encode(canvas.drawing()).value()).ok());
+    // A full drawing takes no new stroke at all; erasing one makes room again.
+    QTest::mouseClick(&canvas, Qt::LeftButton, {}, {200, 150});
+    EXPECT_EQ(stopped.count(), 2);
+    EXPECT_EQ(canvas.drawing().strokeCount(), 4u);
+    canvas.undo();
+    drag(&canvas, {{200, 150}, {210, 150}});
+    EXPECT_EQ(canvas.drawing().strokeCount(), 4u);
+    EXPECT_EQ(canvas.drawing().strokes().back().points().size(), 2u);
+}
+
+TEST(InkCanvasPaint, tilesAreDrawnOffTheWindowsThreadAndShowOnceDrawn)
+{
+    InkCanvas canvas;
+    canvas.resize(600, 400);
+    canvas.setDrawing(inkDrawing({inkStroke({{20, 100}, {580, 100}, {580, 300}}, 40.0f)}));
+    // The paint asks for the tiles and returns: their area shows the background until they come back.
+    const QImage first = canvas.grab().toImage();
+    EXPECT_TRUE(canvas.isRendering());
+    EXPECT_GT(first.pixelColor(300, 100).lightnessF(), 0.8);
+    ASSERT_TRUE(waitFor([&] { return !canvas.isRendering(); }));
+    // Each finished tile asked for its own area to be painted again.
+    ASSERT_TRUE(waitFor([&] { return canvas.grab().toImage().pixelColor(300, 100).lightnessF() < 0.2; }));
+    const QImage drawn = canvas.grab().toImage();
+    EXPECT_LT(drawn.pixelColor(580, 250).lightnessF(), 0.2);
+    EXPECT_GT(drawn.pixelColor(300, 250).lightnessF(), 0.8);
+    EXPECT_FALSE(canvas.isRendering()) << "drawn tiles are kept, not drawn again";
 }
 
 TEST(InkCanvasPen, pressAfterALostReleaseKeepsTheFirstStrokeAndStartsAnother)

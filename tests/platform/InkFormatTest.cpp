@@ -192,6 +192,22 @@ TEST(InkFormatHostile, countsBeyondTheLimitsAreRefusedBeforeReading)
     EXPECT_EQ(errorOf(resealed(bytes)), InkDecodeError::TooLarge);
 }
 
+TEST(InkFormatHostile, drawingExactlyAtTheInkCostIsReadAndOneMorePointIsRefusedWithItsReason)
+{
+    // 99,999 points of the widest pen, then two dots: 3,999,961,000 + 37,100 + 1,900 square points.
+    const InkDrawing atBound = costedDrawing({{200.0f, 99999}, {190.0f, 1}, {30.0f, 1}});
+    ASSERT_EQ(atBound.cost(), InkLimits::MaxCost);
+    const InkDecodeResult read = InkReader::decode(encoded(atBound));
+    ASSERT_TRUE(read.ok()) << describeInkDecodeError(read.error).toStdString();
+    EXPECT_EQ(read.drawing->cost(), InkLimits::MaxCost);
+    const InkDrawing onePast = costedDrawing({{200.0f, 99999}, {190.0f, 1}, {30.0f, 2}});
+    EXPECT_EQ(errorOf(encoded(onePast)), InkDecodeError::TooMuchInk);
+    EXPECT_EQ(describeInkDecodeError(InkDecodeError::TooMuchInk),
+              QStringLiteral("the drawing holds more ink than a sketch can show"));
+    // Each stroke costs something before its first point: as many thin dots as the widest pen's points are too many.
+    EXPECT_GT(InkLimits::strokeCost(0.1f, 1), 1.0);
+}
+
 TEST(InkFormatHostile, countsWithinTheLimitsButBeyondTheBytesAreRefused)
 {
     // At the very limits: a reader that allocated from the counts would ask for hundreds of megabytes here.

@@ -154,17 +154,25 @@ void InkTileCache::finish(QPoint key, quint64 ticket, const QImage& image)
     if (it == m_pending.cend() || *it != ticket)
         return;
     m_pending.erase(it);
+    place(key, image);
+    emit tileReady(tileRect(key));
+}
+
+QHash<QPoint, InkTileCache::Tile>::iterator InkTileCache::place(QPoint key, const QImage& image)
+{
     // Made room for first: a vast area is drawn tile by tile and never held whole.
     evictOldest(maxTiles() - 1);
-    m_tiles.insert(key, Tile{image, ++m_clock});
-    emit tileReady(tileRect(key));
+    return m_tiles.insert(key, Tile{image, ++m_clock});
 }
 
 void InkTileCache::paint(QPainter& painter, const QRect& exposed, const InkDrawing& drawing)
 {
     for (const QPoint& key : keysFor(exposed)) {
-        const auto it = m_tiles.find(key);
-        if (it == m_tiles.end()) {
+        auto it = m_tiles.find(key);
+        if (it == m_tiles.end() && drawing.isEmpty()) {
+            // Nothing to wait for: a blank tile at once, ready for the first stroke to be drawn onto.
+            it = place(key, render(Job{std::make_shared<const InkDrawing>(), tileRect(key), m_zoom, m_ratio, m_dark}));
+        } else if (it == m_tiles.end()) {
             if (!m_pending.contains(key))
                 request(key, drawing);
             continue;

@@ -79,6 +79,7 @@ private:
     static QImage render(const Job& job);
     void request(QPoint key, const InkDrawing& drawing);
     void finish(QPoint key, quint64 ticket, const QImage& image);
+    QHash<QPoint, Tile>::iterator place(QPoint key, const QImage& image);
     // Forgets the tiles being drawn that meet reach (view coordinates): the drawing they were drawn from is old.
     void dropPending(const QRect& reach);
     void dropAll();
