@@ -315,6 +315,60 @@ TEST_F(SketchEditorTest, unreadableDrawingShowsAnErrorAndIsNeverSavedOver)
     EXPECT_EQ(storedDocumentBytes(SketchId), foreign);
 }
 
+namespace {
+
+// One stroke of the widest pen far to the right of the view, of count points: 40,000 square points each.
+QByteArray widePenBytes(int count)
+{
+    InkDrawing drawing;
+    InkStroke stroke(InkKind::Pen, Qt::black, 200.0f);
+    for (int i = 0; i < count; ++i)
+        stroke.append(InkPoint{float(100000 + i % 200), float(100 + i / 200), 1.0f, 0.0f});
+    drawing.append(stroke);
+    return *InkWriter::encode(drawing);
+}
+
+} // namespace
+
+TEST_F(SketchEditorTest, drawingPastTheInkBoundSaysWhyAndIsNeverSavedOver)
+{
+    // 100,000 points of the widest pen and the stroke's own cost: one past the bound.
+    const QByteArray past = widePenBytes(100000);
+    documentOf(SketchId)->setContent(past);
+    ASSERT_FALSE(context()->save());
+    KuvBaseSketch* editor = openSketch();
+    Alert* error = alertTitled(EditorPrompts::UnreadableTitle);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message(), KuvBaseSketch::TooMuchInkMessage);
+    ASSERT_TRUE(press(error, 0));
+    EXPECT_TRUE(editor->drawingUnreadable());
+    EXPECT_EQ(editor->canvasView()->drawing().strokeCount(), 0u);
+    typeTitle(editor, QStringLiteral("!"));
+    ASSERT_TRUE(save(editor));
+    EXPECT_EQ(storedDocumentBytes(SketchId), past);
+}
+
+TEST_F(SketchEditorTest, penStoppedAtTheInkBoundSaysSoAndWhatWasDrawnSaves)
+{
+    // Room left for a stroke of two points of the widest pen, not three.
+    documentOf(SketchId)->setContent(widePenBytes(99997));
+    ASSERT_FALSE(context()->save());
+    KuvBaseSketch* editor = openSketch();
+    EXPECT_FALSE(alertTitled(EditorPrompts::UnreadableTitle));
+    editor->canvasView()->setInkWidth(200.0f);
+    draw(editor, {{20, 20}, {40, 20}, {60, 20}, {80, 20}});
+    Alert* full = alertTitled(KuvBaseSketch::InkLimitTitle);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->message(), KuvBaseSketch::InkLimitMessage);
+    ASSERT_TRUE(press(full, 0));
+    ASSERT_EQ(editor->canvasView()->drawing().strokeCount(), 2u);
+    EXPECT_EQ(editor->canvasView()->drawing().strokes().back().points().size(), 2u);
+    ASSERT_TRUE(save(editor));
+    const InkDecodeResult saved = InkReader::decode(storedDocumentBytes(SketchId));
+    ASSERT_TRUE(saved.ok()) << describeInkDecodeError(saved.error).toStdString();
+    EXPECT_EQ(saved.drawing->strokeCount(), 2u);
+}
+
 TEST_F(SketchEditorTest, failedSaveKeepsTheEditorOpenDirtyAndGuardedAndTheRetryMakesOneCard)
 {
     // In a sheet, where the editor's own bar offers New Card and the peek panel.
