@@ -280,6 +280,11 @@ void InkRenderer::paint(QPainter& painter, const InkDrawing& drawing, const QRec
             paintStrokePart(painter, stroke, reach, deviceScale, dark);
 }
 
+qreal InkRenderer::affordableScale(const InkDrawing& drawing, qreal scale, double maxCost)
+{
+    return std::min(scale, std::sqrt(maxCost / std::max(drawing.cost(), 1.0)));
+}
+
 QSize InkRenderer::pixelSize(const QSizeF& size, qreal scale)
 {
     // A hair below the next whole pixel counts as that pixel: 400 points at 0.25 are 100 pixels, not 101.
