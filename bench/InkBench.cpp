@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTest>
@@ -26,6 +27,7 @@
 #include <QUrl>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -245,6 +247,7 @@ void BM_OpenWidePenSketch(benchmark::State& state)
     ProjectItem* card = static_cast<ProjectItem*>(store->context()->fetch(ProjectItem::fetchRequest()).first());
     const double before = peakMegabytes();
     double inked = 0.0;
+    double longestHold = 0.0;
     for (auto _ : state) {
         auto* editor = new SketchViewController;
         editor->setManagedObjectContext(store->context());
@@ -260,8 +263,13 @@ void BM_OpenWidePenSketch(benchmark::State& state)
         // The first paint asks for the tiles; the window then waits on nothing while they are drawn.
         navigation->render(&screen);
         const QDeadlineTimer deadline(60000);
-        while (!(editor->contentLoaded() && !editor->canvasView()->isRendering()) && !deadline.hasExpired())
+        // How long the window's thread is held at a time while the tiles are drawn: what a click would wait for.
+        while (!(editor->contentLoaded() && !editor->canvasView()->isRendering()) && !deadline.hasExpired()) {
+            QElapsedTimer held;
+            held.start();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            longestHold = std::max(longestHold, double(held.nsecsElapsed()) / 1e6);
+        }
         navigation->render(&screen);
         state.PauseTiming();
         InkCanvas* canvas = editor->canvasView();
@@ -281,6 +289,7 @@ void BM_OpenWidePenSketch(benchmark::State& state)
     }
     state.counters["peak_growth_MB"] = peakMegabytes() - before;
     state.counters["inked_share"] = inked;
+    state.counters["longest_hold_ms"] = longestHold;
     store.reset();
     Delays::setFactor(1);
 }
