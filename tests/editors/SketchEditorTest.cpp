@@ -317,14 +317,17 @@ TEST_F(SketchEditorTest, unreadableDrawingShowsAnErrorAndIsNeverSavedOver)
 
 namespace {
 
-// One stroke of the widest pen far to the right of the view, of count points: 40,000 square points each.
-QByteArray widePenBytes(int count)
+// One stroke per (width, points) pair, each that many points on one spot far to the right of the view: per stroke
+// 1,000 square points of ink and the pen's area once for each run of 24 points.
+QByteArray inkBytes(std::initializer_list<std::pair<float, int>> strokes)
 {
     InkDrawing drawing;
-    InkStroke stroke(InkKind::Pen, Qt::black, 200.0f);
-    for (int i = 0; i < count; ++i)
-        stroke.append(InkPoint{float(100000 + i % 200), float(100 + i / 200), 1.0f, 0.0f});
-    drawing.append(stroke);
+    for (const auto& [width, count] : strokes) {
+        InkStroke stroke(InkKind::Pen, Qt::black, width);
+        for (int i = 0; i < count; ++i)
+            stroke.append(InkPoint{100000.0f, 100.0f, 1.0f, 0.0f});
+        drawing.append(stroke);
+    }
     return *InkWriter::encode(drawing);
 }
 
@@ -332,8 +335,8 @@ QByteArray widePenBytes(int count)
 
 TEST_F(SketchEditorTest, drawingPastTheInkBoundSaysWhyAndIsNeverSavedOver)
 {
-    // 100,000 points of the widest pen and the stroke's own cost: one past the bound.
-    const QByteArray past = widePenBytes(100000);
+    // 25,000 runs of the widest pen and the stroke's own cost: 1,000 past the bound.
+    const QByteArray past = inkBytes({{200.0f, 24 * 24999 + 1}});
     documentOf(SketchId)->setContent(past);
     ASSERT_FALSE(context()->save());
     KuvBaseSketch* editor = openSketch();
@@ -350,8 +353,8 @@ TEST_F(SketchEditorTest, drawingPastTheInkBoundSaysWhyAndIsNeverSavedOver)
 
 TEST_F(SketchEditorTest, penStoppedAtTheInkBoundSaysSoAndWhatWasDrawnSaves)
 {
-    // Room left for a stroke of two points of the widest pen, not three.
-    documentOf(SketchId)->setContent(widePenBytes(99997));
+    // Room left for 48,000: a stroke of the widest pen of two points 20 apart (45,000), not of three (49,000).
+    documentOf(SketchId)->setContent(inkBytes({{200.0f, 24 * 24998}, {130.0f, 1}, {110.0f, 1}}));
     ASSERT_FALSE(context()->save());
     KuvBaseSketch* editor = openSketch();
     EXPECT_FALSE(alertTitled(EditorPrompts::UnreadableTitle));
@@ -361,12 +364,12 @@ TEST_F(SketchEditorTest, penStoppedAtTheInkBoundSaysSoAndWhatWasDrawnSaves)
     ASSERT_TRUE(full);
     EXPECT_EQ(full->message(), KuvBaseSketch::InkLimitMessage);
     ASSERT_TRUE(press(full, 0));
-    ASSERT_EQ(editor->canvasView()->drawing().strokeCount(), 2u);
+    ASSERT_EQ(editor->canvasView()->drawing().strokeCount(), 4u);
     EXPECT_EQ(editor->canvasView()->drawing().strokes().back().points().size(), 2u);
     ASSERT_TRUE(save(editor));
     const InkDecodeResult saved = InkReader::decode(storedDocumentBytes(SketchId));
     ASSERT_TRUE(saved.ok()) << describeInkDecodeError(saved.error).toStdString();
-    EXPECT_EQ(saved.drawing->strokeCount(), 2u);
+    EXPECT_EQ(saved.drawing->strokeCount(), 4u);
 }
 
 TEST_F(SketchEditorTest, failedSaveKeepsTheEditorOpenDirtyAndGuardedAndTheRetryMakesOneCard)

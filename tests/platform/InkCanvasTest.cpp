@@ -644,9 +644,9 @@ TEST(InkCanvasPen, penStopsWhereTheDrawingWouldCostMoreThanAnyDrawingMayAndWhatI
 {
     InkCanvas canvas;
     canvas.resize(300, 200);
-    // Room left for exactly one stroke of two points of the widest pen: 2 x 40,000 + 1,000 square points.
-    canvas.setDrawing(costedDrawing({{200.0f, 99997}, {60.0f, 1}, {180.0f, 1}}));
-    ASSERT_EQ(canvas.drawing().cost() + InkLimits::strokeCost(200.0f, 2), InkLimits::MaxCost);
+    // Room left for exactly one stroke of two points 20 apart of the widest pen: 1,000 + 40,000 + 20 x 200.
+    canvas.setDrawing(costedDrawing({{200.0f, 24 * 24998}, {160.0f, 1}, {80.0f, 1}}));
+    ASSERT_EQ(canvas.drawing().cost() + InkLimits::strokeCost(200.0f, 2, 20.0), InkLimits::MaxCost);
     canvas.setInkWidth(200.0f);
     QSignalSpy stopped(&canvas, &InkCanvas::inkLimitReached);
     QTest::mousePress(&canvas, Qt::LeftButton, {}, {40, 40});

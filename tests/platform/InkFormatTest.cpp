@@ -192,20 +192,46 @@ TEST(InkFormatHostile, countsBeyondTheLimitsAreRefusedBeforeReading)
     EXPECT_EQ(errorOf(resealed(bytes)), InkDecodeError::TooLarge);
 }
 
-TEST(InkFormatHostile, drawingExactlyAtTheInkCostIsReadAndOneMorePointIsRefusedWithItsReason)
+// The bound less 39,000 square points: 24,999 runs of the widest pen's 24 points on one spot, 40,000 each, and the
+// stroke's own 1,000.
+InkDrawing justUnderTheInkBound()
 {
-    // 99,999 points of the widest pen, then two dots: 3,999,961,000 + 37,100 + 1,900 square points.
-    const InkDrawing atBound = costedDrawing({{200.0f, 99999}, {190.0f, 1}, {30.0f, 1}});
+    return costedDrawing({{200.0f, 24 * 24999}});
+}
+
+TEST(InkFormatHostile, drawingExactlyAtTheInkCostIsReadAndOneMoreIsRefusedWithItsReason)
+{
+    // Two dots take up the rest: 1,000 + 190 x 190 and 1,000 + 30 x 30.
+    InkDrawing atBound = justUnderTheInkBound();
+    atBound.append(costedDrawing({{190.0f, 1}}).strokes()[0]);
+    atBound.append(costedDrawing({{30.0f, 1}}).strokes()[0]);
     ASSERT_EQ(atBound.cost(), InkLimits::MaxCost);
     const InkDecodeResult read = InkReader::decode(encoded(atBound));
     ASSERT_TRUE(read.ok()) << describeInkDecodeError(read.error).toStdString();
     EXPECT_EQ(read.drawing->cost(), InkLimits::MaxCost);
-    const InkDrawing onePast = costedDrawing({{200.0f, 99999}, {190.0f, 1}, {30.0f, 2}});
+    // A 25th point on the dot begins a run of its own: 900 more.
+    const InkDrawing onePast = costedDrawing({{200.0f, 24 * 24999}, {190.0f, 1}, {30.0f, 25}});
     EXPECT_EQ(errorOf(encoded(onePast)), InkDecodeError::TooMuchInk);
     EXPECT_EQ(describeInkDecodeError(InkDecodeError::TooMuchInk),
               QStringLiteral("the drawing holds more ink than a sketch can show"));
-    // Each stroke costs something before its first point: as many thin dots as the widest pen's points are too many.
-    EXPECT_GT(InkLimits::strokeCost(0.1f, 1), 1.0);
+}
+
+TEST(InkFormatHostile, inkSweptAlongLongSegmentsCountsToTheBound)
+{
+    // A line of the thinnest pen costs its length: 1,000 + 1 + 37,999 fills the bound exactly, a point longer does not.
+    const auto withLine = [](float length) {
+        InkDrawing drawing = justUnderTheInkBound();
+        drawing.append(inkStroke({{0, 0}, {length, 0}}, 0.5f));
+        return drawing;
+    };
+    ASSERT_EQ(withLine(37999.0f).cost(), InkLimits::MaxCost);
+    EXPECT_TRUE(InkReader::decode(encoded(withLine(37999.0f))).ok());
+    EXPECT_EQ(errorOf(encoded(withLine(38000.0f))), InkDecodeError::TooMuchInk);
+    // A few wide strokes across the whole page are refused at a few hundred bytes.
+    InkDrawing sweeping;
+    for (int i = 0; i < 5; ++i)
+        sweeping.append(inkStroke({{-1e6, double(i)}, {1e6, double(i)}}, 200.0f));
+    EXPECT_EQ(errorOf(encoded(sweeping)), InkDecodeError::TooMuchInk);
 }
 
 TEST(InkFormatHostile, countsWithinTheLimitsButBeyondTheBytesAreRefused)

@@ -27,15 +27,15 @@ inline InkDrawing inkDrawing(std::initializer_list<InkStroke> strokes)
     return drawing;
 }
 
-// A drawing of one stroke per (width, points) pair, each a short line of that many points: what it costs is
-// known from its widths and counts alone.
+// A drawing of one stroke per (width, points) pair, each that many points on one spot: what it costs is known from
+// its widths and counts alone.
 inline InkDrawing costedDrawing(std::initializer_list<std::pair<float, int>> strokes)
 {
     InkDrawing drawing;
     for (const auto& [width, count] : strokes) {
         InkStroke stroke(InkKind::Pen, Qt::black, width);
         for (int i = 0; i < count; ++i)
-            stroke.append(InkPoint{float(20 + i % 200), float(20 + i / 200), 1.0f, 0.0f});
+            stroke.append(InkPoint{20.0f, 20.0f, 1.0f, 0.0f});
         drawing.append(stroke);
     }
     return drawing;

@@ -234,21 +234,26 @@ void InkCanvas::continueInput(QPointF viewPosition, float pressure, quint64 time
     m_input->lastView = viewPosition;
 }
 
-bool InkCanvas::hasRoomFor(const InkStroke& stroke, size_t morePoints) const
+bool InkCanvas::hasRoomFor(const InkStroke& stroke, QPointF next) const
 {
+    // As the stroke will hold it, so that the sum is the one a reader makes of the stored drawing.
+    next = QPointF(float(std::clamp(next.x(), qreal(-InkLimits::MaxCoordinate), qreal(InkLimits::MaxCoordinate))),
+                   float(std::clamp(next.y(), qreal(-InkLimits::MaxCoordinate), qreal(InkLimits::MaxCoordinate))));
+    const QPointF step = stroke.isEmpty() ? QPointF() : next - stroke.points().back().position();
+    const double length = stroke.length() + std::hypot(step.x(), step.y());
     return m_drawing.strokeCount() < InkLimits::MaxStrokes &&
-           m_cost + InkLimits::strokeCost(stroke.width(), stroke.points().size() + morePoints) <= InkLimits::MaxCost;
+           m_cost + InkLimits::strokeCost(stroke.width(), stroke.points().size() + 1, length) <= InkLimits::MaxCost;
 }
 
 bool InkCanvas::addPoint(QPointF viewPosition, float pressure, quint64 timestamp)
 {
     InkStroke& stroke = m_input->stroke;
-    if (!hasRoomFor(stroke, 1)) {
+    const QPointF at = toDrawing(viewPosition);
+    if (!hasRoomFor(stroke, at)) {
         endInput();
         emit inkLimitReached();
         return false;
     }
-    const QPointF at = toDrawing(viewPosition);
     const float seconds =
         float(timestamp >= m_input->startTimestamp ? timestamp - m_input->startTimestamp : 0) / 1000.0f;
     stroke.append(InkPoint{float(at.x()), float(at.y()), pressure, seconds});

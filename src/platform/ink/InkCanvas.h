@@ -97,7 +97,8 @@ private:
     void endInput();
     // False when the drawing has no room for the point: the stroke then ends where it is.
     bool addPoint(QPointF viewPosition, float pressure, quint64 timestamp);
-    bool hasRoomFor(const InkStroke& stroke, size_t morePoints) const;
+    // Whether the drawing can take the stroke grown by a point at next (drawing coordinates).
+    bool hasRoomFor(const InkStroke& stroke, QPointF next) const;
     void eraseAlong(QPointF fromView, QPointF toView);
     QPointF toDrawing(QPointF viewPosition) const { return viewPosition / m_zoom; }
     QRect viewArea(const QRectF& drawingArea) const;
@@ -107,7 +108,7 @@ private:
 
     InkDrawing m_drawing;
     // The drawing's cost, kept as strokes come and go.
-    double m_cost = 0.0;
+    qint64 m_cost = 0;
     InkTileCache m_tiles;
     QUndoStack m_undo;
     std::optional<Input> m_input;

@@ -10,9 +10,9 @@ size_t InkDrawing::pointCount() const
     return count;
 }
 
-double InkDrawing::cost() const
+qint64 InkDrawing::cost() const
 {
-    double cost = 0.0;
+    qint64 cost = 0;
     for (const InkStroke& stroke : m_strokes)
         cost += stroke.cost();
     return cost;

@@ -52,6 +52,8 @@ InkDecodeResult InkReader::decode(QByteArrayView bytes)
     InkDrawing drawing;
     if (const InkDecodeError error = readStrokes(bytes, header, drawing); error != InkDecodeError::None)
         return {std::nullopt, error};
+    if (drawing.cost() > InkLimits::MaxCost)
+        return {std::nullopt, InkDecodeError::TooMuchInk};
     return {std::move(drawing), InkDecodeError::None};
 }
 
@@ -84,14 +86,16 @@ InkDecodeError InkReader::readHeader(QByteArrayView bytes, Header& header)
 InkDecodeError InkReader::checkCost(QByteArrayView bytes, const Header& header)
 {
     const char* record = bytes.data() + InkFormat::HeaderSize;
-    double cost = 0.0;
+    qint64 cost = 0;
     for (quint32 i = 0; i < header.strokes; ++i, record += InkFormat::StrokeRecordSize) {
         // A width out of range is refused later; here it counts at the widest.
         const float width = f32At(record + 8);
         const quint32 count = u32At(record + 12);
         if (count > header.points)
             return InkDecodeError::Malformed;
-        cost += InkLimits::strokeCost(within(width, 0.0f, InkLimits::MaxWidth) ? width : InkLimits::MaxWidth, count);
+        // Before any point is read: the lengths are counted once the points are.
+        cost +=
+            InkLimits::strokeCost(within(width, 0.0f, InkLimits::MaxWidth) ? width : InkLimits::MaxWidth, count, 0.0);
         if (cost > InkLimits::MaxCost)
             return InkDecodeError::TooMuchInk;
     }

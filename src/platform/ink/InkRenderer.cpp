@@ -282,7 +282,7 @@ void InkRenderer::paint(QPainter& painter, const InkDrawing& drawing, const QRec
 
 qreal InkRenderer::affordableScale(const InkDrawing& drawing, qreal scale, double maxCost)
 {
-    return std::min(scale, std::sqrt(maxCost / std::max(drawing.cost(), 1.0)));
+    return std::min(scale, std::sqrt(maxCost / std::max(double(drawing.cost()), 1.0)));
 }
 
 QSize InkRenderer::pixelSize(const QSizeF& size, qreal scale)
