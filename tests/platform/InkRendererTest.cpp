@@ -132,13 +132,13 @@ TEST(InkRenderCaps, requestExactlyAtTheCapKeepsItsScale)
 
 TEST(InkRenderCaps, costlyDrawingIsDrawnCoarserSoThatItCostsNoMoreThanTheCap)
 {
-    // 12,500,000 square points of ink: at scale 2 it costs exactly the cap.
-    const InkDrawing drawing = costedDrawing({{200.0f, 24 * 312}, {130.0f, 1}, {10.0f, 1}});
+    // 25,000,000 square points of ink: at scale 2 it costs exactly the cap.
+    const InkDrawing drawing = costedDrawing({{200.0f, 24 * 624}, {190.0f, 1}, {30.0f, 1}});
     ASSERT_EQ(double(drawing.cost()) * 4, InkRenderer::MaxDrawCost);
     EXPECT_EQ(InkRenderer::affordableScale(drawing, 3.0), 2.0);
     EXPECT_EQ(InkRenderer::affordableScale(drawing, 2.0), 2.0);
     EXPECT_EQ(InkRenderer::affordableScale(drawing, 1.5), 1.5);
-    const InkDrawing onePointMore = costedDrawing({{200.0f, 24 * 312}, {130.0f, 1}, {10.0f, 25}});
+    const InkDrawing onePointMore = costedDrawing({{200.0f, 24 * 624}, {190.0f, 1}, {30.0f, 25}});
     EXPECT_LT(InkRenderer::affordableScale(onePointMore, 2.0), 2.0);
 }
 

@@ -32,8 +32,8 @@ public:
     static QImage image(const InkDrawing& drawing, const QRectF& rect, qreal scale, const Options& options,
                         qreal* usedScale = nullptr);
     // What drawing a whole picture may cost: InkLimits' square points of ink times the scale squared. At this a
-    // picture takes about a second to draw.
-    static constexpr double MaxDrawCost = 5.0e7;
+    // picture takes a second or two to draw.
+    static constexpr double MaxDrawCost = 1.0e8;
     // The scale, no larger than asked, at which drawing all of the drawing costs no more than maxCost: a drawing of
     // wide ink laid thick is drawn coarser rather than for minutes.
     static qreal affordableScale(const InkDrawing& drawing, qreal scale, double maxCost = MaxDrawCost);
