@@ -16,6 +16,7 @@
 #include "core/StoreConstants.h"
 #include "core/ToolbarDelegate.h"
 #include "dialogs/TagMenuController.h"
+#include "platform/Alert.h"
 #include "platform/BarButtonItem.h"
 #include "platform/ColorScheme.h"
 #include "platform/FormSheetDialog.h"
@@ -138,6 +139,11 @@ void KuvBaseSketch::viewDidLoad()
     connect(m_titleView, &QLineEdit::textEdited, this, &KuvBaseSketch::titleDidChange);
     connect(m_titleView, &QLineEdit::editingFinished, m_canvas, qOverload<>(&QWidget::setFocus));
     connect(m_canvas, &InkCanvas::drawingChanged, this, &KuvBaseSketch::drawingDidChange);
+    connect(m_canvas, &InkCanvas::inkLimitReached, this, [this] {
+        auto* alert = new Alert(InkLimitTitle, InkLimitMessage);
+        alert->addAction(EditorPrompts::OkTitle);
+        alert->present(this);
+    });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &KuvBaseSketch::confirmCancel);
     connect(ColorScheme::instance(), &ColorScheme::changed, this, [this](bool) { setupColors(); });
@@ -255,7 +261,8 @@ void KuvBaseSketch::loadDrawing()
     ProgressHud::dismiss();
     const bool unreadable = !m_document.isReadable();
     if (unreadable && !(m_autoSaveData && SketchSnapshot::hasReadableDrawing(*m_autoSaveData))) {
-        EditorPrompts::showUnreadable(this, UnreadableMessage);
+        EditorPrompts::showUnreadable(this, m_document.error() == InkDecodeError::TooMuchInk ? TooMuchInkMessage
+                                                                                             : UnreadableMessage);
         if (m_autoSaveData)
             m_saveFlow->recoveredSnapshotNotShown();
         return;

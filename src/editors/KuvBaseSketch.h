@@ -64,6 +64,14 @@ public:
     static inline const QString UnreadableRecoveredMessage =
         QStringLiteral("The drawing of this card could not be read, so the recovered drawing opens as a new card. "
                        "The card is left exactly as it is stored.");
+    // Said under EditorPrompts::UnreadableTitle for a drawing past InkLimits::MaxCost.
+    static inline const QString TooMuchInkMessage =
+        QStringLiteral("The drawing of this card holds more ink than a sketch can show, so it is not opened. It is "
+                       "left exactly as it is stored and this editor will not save over it.");
+    static inline const QString InkLimitTitle = QStringLiteral("Drawing Full");
+    static inline const QString InkLimitMessage =
+        QStringLiteral("This drawing holds as much ink as a sketch can, so the pen stopped here. Everything you drew "
+                       "is kept; erase some strokes to draw more.");
     static inline const QString TooLargeMessage =
         QStringLiteral("The drawing is too large to be stored, so nothing was saved. Your drawing is still here.");
     static constexpr QSize PopupSize{540, 620};

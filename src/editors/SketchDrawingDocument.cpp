@@ -94,7 +94,7 @@ QImage SketchDrawingDocument::boundsImage(const InkDrawing& drawing, qreal scale
 {
     InkRenderer::Options options;
     options.maxPixels = maxPixels;
-    return InkRenderer::image(drawing, drawing.bounds(), scale, options);
+    return InkRenderer::image(drawing, drawing.bounds(), InkRenderer::affordableScale(drawing, scale), options);
 }
 
 QImage SketchDrawingDocument::summaryImage(const InkDrawing& drawing)

@@ -74,7 +74,8 @@ private:
     void read(const QByteArray& content);
     // A stored rich-text body holding nothing but blanks.
     static bool isBlankRichText(const QByteArray& content);
-    // The whole of the drawing's bounds at a scale, in the light scheme's colours, within a pixel cap.
+    // The whole of the drawing's bounds at a scale, in the light scheme's colours, within a pixel cap and what it
+    // may cost to draw (InkRenderer::affordableScale).
     static QImage boundsImage(const InkDrawing& drawing, qreal scale, qint64 maxPixels);
     static QByteArray pngData(const QImage& image);
 

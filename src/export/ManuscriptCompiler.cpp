@@ -6,6 +6,7 @@
 #include "core/ProjectItemDocument.h"
 #include "core/SettingsHelper.h"
 #include "core/StoreConstants.h"
+#include "platform/PictureBudget.h"
 #include "platform/ink/InkReader.h"
 #include "platform/ink/InkRenderer.h"
 #include "richtext/QJTextAttachment.h"
@@ -18,7 +19,10 @@
 #include <QTextDocumentFragment>
 #include <QTextFragment>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -140,14 +144,20 @@ void ManuscriptCompiler::getRichText(ProjectItem* item, bool includeSeparator)
     appendSeparator(includeSeparator);
 }
 
-QImage ManuscriptCompiler::sketchImage(const InkDrawing& drawing)
+qreal ManuscriptCompiler::sketchScale(const InkDrawing& drawing)
+{
+    return InkRenderer::affordableScale(drawing, SketchImageScale, SketchDrawCost);
+}
+
+QImage ManuscriptCompiler::sketchImage(const InkDrawing& drawing, qint64 maxPixels)
 {
     InkRenderer::Options options;
-    options.maxPixels = SketchMaxPixels;
+    options.maxPixels = maxPixels;
     // On paper: the stored ink colours stay readable on the dark screen and in any reader of the export.
     options.background = Qt::white;
-    qreal usedScale = SketchImageScale;
-    QImage image = InkRenderer::image(drawing, drawing.bounds(), SketchImageScale, options, &usedScale);
+    const qreal scale = sketchScale(drawing);
+    qreal usedScale = scale;
+    QImage image = InkRenderer::image(drawing, drawing.bounds(), scale, options, &usedScale);
     // Shown, and written out, at the drawing's own size in points.
     image.setDevicePixelRatio(usedScale);
     return image;
@@ -159,24 +169,55 @@ void ManuscriptCompiler::getSketch(ProjectItem* item, bool includeSeparator)
     const ProjectItemDocument* document = DbHelpers::getItemDocument(m_context, item->uniqueIdentifier());
     if (!document)
         return;
-    InkDecodeResult decoded = InkReader::decode(document->content());
+    const QByteArray content = document->content();
+    const InkDecodeResult decoded = InkReader::decode(content);
     if (!decoded.ok() || decoded.drawing->bounds().isEmpty())
         return;
+    const QSizeF size = decoded.drawing->bounds().size();
+    const QSize pixels =
+        InkRenderer::pixelSize(size, InkRenderer::cappedScale(size, sketchScale(*decoded.drawing), SketchMaxPixels));
     QTextBlockFormat line = m_bodyBlock;
     line.setAlignment(Qt::AlignJustify);
     m_cursor->setBlockFormat(line);
-    // The picture's place and name now; the picture itself, the costly part, is drawn beside the walk.
+    // The picture's place and name now; the picture itself once every sketch is known.
     const QTextImageFormat picture = QJTextAttachment().format(*m_result);
     m_cursor->insertImage(picture);
-    m_pendingSketches.append(
-        {picture.name(), QtConcurrent::run([drawing = std::move(*decoded.drawing)] { return sketchImage(drawing); })});
+    m_pendingSketches.append({picture.name(), content, qint64(pixels.width()) * pixels.height()});
     appendSeparator(includeSeparator);
+}
+
+QList<qint64> ManuscriptCompiler::shareBudget(const QList<qint64>& asked, qint64 budget)
+{
+    QList<qsizetype> order(asked.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return asked[a] < asked[b]; });
+    QList<qint64> given(asked.size());
+    qint64 left = budget;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const qint64 share = left / (order.size() - i);
+        given[order[i]] = std::min(asked[order[i]], share);
+        left -= given[order[i]];
+    }
+    return given;
 }
 
 void ManuscriptCompiler::takeSketchPictures()
 {
-    for (auto& [name, picture] : m_pendingSketches)
-        m_result->addResource(QTextDocument::ImageResource, QUrl(name), picture.result());
+    QList<qint64> asked;
+    for (const PendingSketch& sketch : m_pendingSketches)
+        asked.append(sketch.askedPixels);
+    // The sketches share what the cards' pictures left of the manuscript's one budget; past it, the largest are
+    // drawn coarser, each still shown at its own size and never smaller than a recognisable thumbnail.
+    const qint64 left = std::max<qint64>(0, ManuscriptPictures::BudgetBytes - m_pictures.usedBytes());
+    const qint64 smallest = qint64(ManuscriptPictures::MinSide) * ManuscriptPictures::MinSide;
+    const QList<qint64> given = shareBudget(asked, left / PictureBudget::BytesPerPixel);
+    // One drawing read and drawn at a time: only the pictures, within the budget, are held together.
+    for (qsizetype i = 0; i < m_pendingSketches.size(); ++i) {
+        const InkDecodeResult decoded = InkReader::decode(m_pendingSketches[i].content);
+        if (decoded.ok())
+            m_result->addResource(QTextDocument::ImageResource, QUrl(m_pendingSketches[i].name),
+                                  sketchImage(*decoded.drawing, std::max(given[i], smallest)));
+    }
     m_pendingSketches.clear();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "ManuscriptPictures.h"
+#include "platform/ink/InkRenderer.h"
 
-#include <QFuture>
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QSet>
@@ -30,6 +31,9 @@ public:
     // Image pixels per point of a sketch's picture.
     static constexpr qreal SketchImageScale = 3.0;
     static constexpr qint64 SketchMaxPixels = qint64(4096) * 4096;
+    // What one sketch's picture may cost to draw (InkLimits' square points of pen, times the scale squared): a
+    // drawing of wide ink laid thick is drawn coarser rather than for minutes.
+    static constexpr double SketchDrawCost = InkRenderer::MaxDrawCost;
 
     // dark: the manuscript is shown on the dark page, so its checkboxes take the dark images.
     ManuscriptCompiler(ManagedObjectContext* context, const QString& projectId, bool dark = false);
@@ -38,11 +42,16 @@ public:
     std::unique_ptr<QTextDocument> doCompile(const QString& folderId);
     // How many of items are Story cards.
     static int textCardCount(const QList<ProjectItem*>& items);
-    // The picture of a drawing: the whole of it at SketchImageScale on white, sized in points as drawn. A null
-    // image for an empty drawing.
-    static QImage sketchImage(const InkDrawing& drawing);
+    // The picture of a drawing: the whole of it at SketchImageScale on white, sized in points as drawn, within
+    // maxPixels and SketchDrawCost. A null image for an empty drawing.
+    static QImage sketchImage(const InkDrawing& drawing, qint64 maxPixels = SketchMaxPixels);
+    // The pixels each picture may take when together they may take budget: all it asks when the asks fit, else an
+    // even share, what the smaller ones leave going to the larger.
+    static QList<qint64> shareBudget(const QList<qint64>& asked, qint64 budget);
 
 private:
+    // SketchImageScale, or less for a drawing that would cost more than SketchDrawCost to draw at it.
+    static qreal sketchScale(const InkDrawing& drawing);
     void compileFolder(const QList<ProjectItem*>& items);
     void compileItem(ProjectItem* item, bool includeSeparator);
     void getRichText(ProjectItem* item, bool includeSeparator);
@@ -67,9 +76,14 @@ private:
     QTextBlockFormat m_bodyBlock;
     QSet<QString> m_visited;
     ManuscriptPictures m_pictures;
-    // Sketch pictures drawn side by side while the walk goes on, by resource name; the manuscript takes them
-    // before it is handed out.
-    QList<std::pair<QString, QFuture<QImage>>> m_pendingSketches;
+    // A sketch whose picture is drawn once the walk has found them all and shared the budget among them. The
+    // stored bytes are kept rather than the drawing, so that only one drawing is held at a time.
+    struct PendingSketch {
+        QString name;
+        QByteArray content;
+        qint64 askedPixels = 0;
+    };
+    QList<PendingSketch> m_pendingSketches;
     std::unique_ptr<QTextDocument> m_result;
     std::unique_ptr<QTextCursor> m_cursor;
 };

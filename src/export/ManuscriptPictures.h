@@ -6,7 +6,8 @@
 // The pictures of a compiled manuscript, held at the size they are drawn. A manuscript joins every card, so
 // pictures that each fit their own card's budget would together hold gigabytes: each one is kept at
 // ShownPixelsPerPoint of its drawn size (no wider than MaxDrawnWidth points, more than any window shows), and
-// all of them share one budget, past which later pictures are kept smaller still. A picture is never dropped:
+// all of them share one budget, past which later pictures are kept smaller still; the sketches, drawn last, share
+// what the pictures leave of it. A picture is never dropped:
 // it stays where it stood, drawn at the same size. Its stored bytes stay with its format, so the exports write
 // the picture as it was stored, not as it is shown.
 class ManuscriptPictures {

@@ -315,6 +315,63 @@ TEST_F(SketchEditorTest, unreadableDrawingShowsAnErrorAndIsNeverSavedOver)
     EXPECT_EQ(storedDocumentBytes(SketchId), foreign);
 }
 
+namespace {
+
+// One stroke per (width, points) pair, each that many points on one spot far to the right of the view: per stroke
+// 1,000 square points of ink and the pen's area once for each run of 24 points.
+QByteArray inkBytes(std::initializer_list<std::pair<float, int>> strokes)
+{
+    InkDrawing drawing;
+    for (const auto& [width, count] : strokes) {
+        InkStroke stroke(InkKind::Pen, Qt::black, width);
+        for (int i = 0; i < count; ++i)
+            stroke.append(InkPoint{100000.0f, 100.0f, 1.0f, 0.0f});
+        drawing.append(stroke);
+    }
+    return *InkWriter::encode(drawing);
+}
+
+} // namespace
+
+TEST_F(SketchEditorTest, drawingPastTheInkBoundSaysWhyAndIsNeverSavedOver)
+{
+    // 25,000 runs of the widest pen and the stroke's own cost: 1,000 past the bound.
+    const QByteArray past = inkBytes({{200.0f, 24 * 24999 + 1}});
+    documentOf(SketchId)->setContent(past);
+    ASSERT_FALSE(context()->save());
+    KuvBaseSketch* editor = openSketch();
+    Alert* error = alertTitled(EditorPrompts::UnreadableTitle);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message(), KuvBaseSketch::TooMuchInkMessage);
+    ASSERT_TRUE(press(error, 0));
+    EXPECT_TRUE(editor->drawingUnreadable());
+    EXPECT_EQ(editor->canvasView()->drawing().strokeCount(), 0u);
+    typeTitle(editor, QStringLiteral("!"));
+    ASSERT_TRUE(save(editor));
+    EXPECT_EQ(storedDocumentBytes(SketchId), past);
+}
+
+TEST_F(SketchEditorTest, penStoppedAtTheInkBoundSaysSoAndWhatWasDrawnSaves)
+{
+    // Room left for 48,000: a stroke of the widest pen of two points 20 apart (45,000), not of three (49,000).
+    documentOf(SketchId)->setContent(inkBytes({{200.0f, 24 * 24998}, {130.0f, 1}, {110.0f, 1}}));
+    ASSERT_FALSE(context()->save());
+    KuvBaseSketch* editor = openSketch();
+    EXPECT_FALSE(alertTitled(EditorPrompts::UnreadableTitle));
+    editor->canvasView()->setInkWidth(200.0f);
+    draw(editor, {{20, 20}, {40, 20}, {60, 20}, {80, 20}});
+    Alert* full = alertTitled(KuvBaseSketch::InkLimitTitle);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->message(), KuvBaseSketch::InkLimitMessage);
+    ASSERT_TRUE(press(full, 0));
+    ASSERT_EQ(editor->canvasView()->drawing().strokeCount(), 4u);
+    EXPECT_EQ(editor->canvasView()->drawing().strokes().back().points().size(), 2u);
+    ASSERT_TRUE(save(editor));
+    const InkDecodeResult saved = InkReader::decode(storedDocumentBytes(SketchId));
+    ASSERT_TRUE(saved.ok()) << describeInkDecodeError(saved.error).toStdString();
+    EXPECT_EQ(saved.drawing->strokeCount(), 4u);
+}
+
 TEST_F(SketchEditorTest, failedSaveKeepsTheEditorOpenDirtyAndGuardedAndTheRetryMakesOneCard)
 {
     // In a sheet, where the editor's own bar offers New Card and the peek panel.

@@ -6,6 +6,7 @@
 #include "core/Fonts.h"
 #include "core/SettingsHelper.h"
 #include "export/ManuscriptPictures.h"
+#include "platform/PictureBudget.h"
 #include "platform/PictureReader.h"
 #include "platform/rtf/RtfWriter.h"
 #include "platform/text/TextAttachment.h"
@@ -140,6 +141,47 @@ TEST_F(ManuscriptCompilerTest, aSketchCardStandsAsItsDrawingOnAJustifiedLineFoll
     EXPECT_EQ(pixelAt({60, 10}), SampleSketch::Ink);
     EXPECT_EQ(pixelAt({109, 40}), SampleSketch::Ink);
     EXPECT_EQ(pixelAt({40, 40}), QColor(Qt::white)) << "the drawing lies on white";
+}
+
+TEST_F(ManuscriptCompilerTest, sketchPicturesTogetherStayWithinOneBudgetAndASmallOneKeepsItsFullSize)
+{
+    // Three sketches each large enough to ask for the whole of one picture's cap, and the small sample.
+    InkDrawing large;
+    InkStroke stroke(InkKind::Pen, Qt::black, 4.0f);
+    stroke.append({0.0f, 0.0f, 1.0f, 0.0f});
+    stroke.append({3000.0f, 3000.0f, 1.0f, 0.1f});
+    large.append(stroke);
+    for (int order = 1; order <= 3; ++order)
+        sketchCard(ItemIds::Top, InkWriter::encode(large).value(), order);
+    sketchCard(ItemIds::Top, SampleSketch::bytes(), 4);
+    save();
+    const auto manuscript = ManuscriptCompiler(context(), m_projectId).doCompile(ItemIds::Top);
+    const QList<QImage> images = picturesOf(*manuscript);
+    ASSERT_EQ(images.size(), 4);
+    qint64 held = 0;
+    int small = 0;
+    for (const QImage& image : images) {
+        held += qint64(image.width()) * image.height();
+        // Each at the size it is drawn, whatever its pixels.
+        small += image.deviceIndependentSize() == SampleSketch::Bounds.size();
+        if (image.deviceIndependentSize() == SampleSketch::Bounds.size())
+            EXPECT_EQ(image.devicePixelRatio(), 3.0);
+        else
+            EXPECT_NEAR(image.deviceIndependentSize().width(), large.bounds().width(), 1.0);
+    }
+    EXPECT_EQ(small, 1);
+    const qint64 budget = ManuscriptPictures::BudgetBytes / PictureBudget::BytesPerPixel;
+    EXPECT_LE(held, budget);
+    EXPECT_GT(held, budget * 9 / 10) << "the budget is used, not wasted";
+}
+
+TEST(ManuscriptSketchBudget, asksThatFitAreGivenWholeAndOnePixelMoreTakesFromTheLargest)
+{
+    EXPECT_EQ(ManuscriptCompiler::shareBudget({10, 30, 60}, 100), (QList<qint64>{10, 30, 60}));
+    EXPECT_EQ(ManuscriptCompiler::shareBudget({10, 30, 61}, 100), (QList<qint64>{10, 30, 60}));
+    // What the small ones leave goes to the larger, evenly.
+    EXPECT_EQ(ManuscriptCompiler::shareBudget({90, 10, 90}, 100), (QList<qint64>{45, 10, 45}));
+    EXPECT_EQ(ManuscriptCompiler::shareBudget({}, 100), QList<qint64>{});
 }
 
 TEST_F(ManuscriptCompilerTest, aSketchIsKeptWithoutBlankScenesAndAsTheLastCardEndsInBlankLines)

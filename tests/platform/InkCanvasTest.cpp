@@ -3,9 +3,11 @@
 #include "TestScreenshots.h"
 #include "TestWait.h"
 #include "platform/ink/InkLimits.h"
+#include "platform/ink/InkReader.h"
 #include "platform/ink/InkRenderer.h"
 #include "platform/ink/InkTileCache.h"
 #include "platform/ink/InkToolPicker.h"
+#include "platform/ink/InkWriter.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -72,6 +74,26 @@ void sendTouchMouse(QWidget* widget, const QPointingDevice* device, QEvent::Type
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, position, position, widget->mapToGlobal(position), button, buttons, Qt::NoModifier, device);
     QApplication::sendEvent(widget, &event);
+}
+
+// What the canvas shows once every tile it asked for has been drawn.
+QImage shown(InkCanvas& canvas)
+{
+    canvas.grab();
+    EXPECT_TRUE(waitFor([&] { return !canvas.isRendering(); }));
+    return canvas.grab().toImage();
+}
+
+// Paints the cache into target over area, then once more when the tiles it asked for have been drawn.
+void paintSettled(InkTileCache& cache, QImage& target, const QRect& area, const InkDrawing& drawing)
+{
+    {
+        QPainter painter(&target);
+        cache.paint(painter, area, drawing);
+    }
+    EXPECT_TRUE(waitFor([&] { return !cache.isRendering(); }));
+    QPainter painter(&target);
+    cache.paint(painter, area, drawing);
 }
 
 // Records the rectangles the canvas repaints.
@@ -342,13 +364,13 @@ TEST(InkCanvasPaint, strokeShowsInTheCanvasAndLightInTheDarkScheme)
     InkCanvas canvas;
     canvas.resize(200, 200);
     drag(&canvas, {{20, 100}, {180, 100}});
-    const QImage light = canvas.grab().toImage();
+    const QImage light = shown(canvas);
     EXPECT_LT(light.pixelColor(100, 100).lightnessF(), 0.2);
     QPalette palette = canvas.palette();
     palette.setColor(QPalette::Base, QColor(0x25, 0x25, 0x24));
     canvas.setPalette(palette);
     canvas.setDark(true);
-    const QImage dark = canvas.grab().toImage();
+    const QImage dark = shown(canvas);
     EXPECT_GT(dark.pixelColor(100, 100).lightnessF(), 0.7);
     EXPECT_LT(dark.pixelColor(100, 20).lightnessF(), 0.2);
     EXPECT_EQ(canvas.drawing().strokes()[0].color(), QColor(Qt::black));
@@ -382,11 +404,11 @@ TEST(InkCanvasPaint, inkAwayFromTheFirstTileAndAfterZoomingShowsInPlace)
     canvas.resize(600, 400);
     // Beyond the first 256-pixel tile in both directions.
     canvas.setDrawing(inkDrawing({inkStroke({{300, 300}, {400, 300}}, 6.0f)}));
-    QImage image = canvas.grab().toImage();
+    QImage image = shown(canvas);
     EXPECT_LT(image.pixelColor(350, 300).lightnessF(), 0.2);
     EXPECT_GT(image.pixelColor(350, 44).lightnessF(), 0.8);
     canvas.setZoomScale(0.5);
-    image = canvas.grab().toImage();
+    image = shown(canvas);
     EXPECT_LT(image.pixelColor(175, 150).lightnessF(), 0.2);
     EXPECT_GT(image.pixelColor(350, 300).lightnessF(), 0.8);
 }
@@ -442,12 +464,12 @@ TEST(InkCanvasPaint, erasedStrokeDisappearsFromTheCachedView)
     InkCanvas canvas;
     canvas.resize(200, 200);
     canvas.setDrawing(inkDrawing({inkStroke({{20, 100}, {180, 100}}, 6.0f)}));
-    EXPECT_LT(canvas.grab().toImage().pixelColor(100, 100).lightnessF(), 0.2);
+    EXPECT_LT(shown(canvas).pixelColor(100, 100).lightnessF(), 0.2);
     canvas.setTool(InkTool::Eraser);
     click(&canvas, {100, 100});
-    EXPECT_GT(canvas.grab().toImage().pixelColor(100, 100).lightnessF(), 0.8);
+    EXPECT_GT(shown(canvas).pixelColor(100, 100).lightnessF(), 0.8);
     canvas.undo();
-    EXPECT_LT(canvas.grab().toImage().pixelColor(100, 100).lightnessF(), 0.2);
+    EXPECT_LT(shown(canvas).pixelColor(100, 100).lightnessF(), 0.2);
 }
 
 TEST(InkCanvasPaint, strokePutBackBeneathAnotherStaysBeneathItInTheCachedView)
@@ -456,14 +478,14 @@ TEST(InkCanvasPaint, strokePutBackBeneathAnotherStaysBeneathItInTheCachedView)
     canvas.resize(200, 200);
     canvas.setDrawing(inkDrawing(
         {inkStroke({{20, 100}, {180, 100}}, 10.0f, Qt::red), inkStroke({{100, 20}, {100, 180}}, 10.0f, Qt::blue)}));
-    EXPECT_EQ(canvas.grab().toImage().pixelColor(100, 100), QColor(Qt::blue));
+    EXPECT_EQ(shown(canvas).pixelColor(100, 100), QColor(Qt::blue));
     canvas.setTool(InkTool::Eraser);
     click(&canvas, {40, 100});
     ASSERT_EQ(canvas.drawing().strokeCount(), 1u);
-    EXPECT_EQ(canvas.grab().toImage().pixelColor(40, 100).lightnessF(), 1.0) << "the tiles now hold no red";
+    EXPECT_EQ(shown(canvas).pixelColor(40, 100).lightnessF(), 1.0) << "the tiles now hold no red";
     // Undo puts the red stroke back beneath the blue one: where they cross, blue still shows.
     canvas.undo();
-    const QImage restored = canvas.grab().toImage();
+    const QImage restored = shown(canvas);
     EXPECT_EQ(restored.pixelColor(40, 100), QColor(Qt::red));
     EXPECT_EQ(restored.pixelColor(100, 100), QColor(Qt::blue));
 }
@@ -596,6 +618,8 @@ TEST(InkCanvasShot, screenshotsInBothAppearances)
         EXPECT_TRUE(sendTablet(canvas, pen.get(), QEvent::TabletRelease, {x + 16, 245}, 0.05));
     }
     runEventsFor(50);
+    window.grab();
+    EXPECT_TRUE(waitFor([&] { return !canvas->isRendering(); }));
     window.grab().save(screenshotPath(QStringLiteral("ink-canvas-light.png")));
     // The application's palette, so that the symbol icons switch to their light twins as well.
     const QPalette light = QApplication::palette();
@@ -608,10 +632,62 @@ TEST(InkCanvasShot, screenshotsInBothAppearances)
     QApplication::setPalette(dark);
     canvas->setDark(true);
     runEventsFor(50);
+    window.grab();
+    EXPECT_TRUE(waitFor([&] { return !canvas->isRendering(); }));
     window.grab().save(screenshotPath(QStringLiteral("ink-canvas-dark.png")));
     QApplication::setPalette(light);
     InkRenderer::image(canvas->drawing(), canvas->drawing().bounds(), 0.25, {})
         .save(screenshotPath(QStringLiteral("ink-summary.png")));
+}
+
+TEST(InkCanvasPen, penStopsWhereTheDrawingWouldCostMoreThanAnyDrawingMayAndWhatItDrewReadsBack)
+{
+    InkCanvas canvas;
+    canvas.resize(300, 200);
+    // Room left for exactly one stroke of two points 20 apart of the widest pen: 1,000 + 40,000 + 20 x 200.
+    canvas.setDrawing(costedDrawing({{200.0f, 24 * 24998}, {160.0f, 1}, {80.0f, 1}}));
+    ASSERT_EQ(canvas.drawing().cost() + InkLimits::strokeCost(200.0f, 2, 20.0), InkLimits::MaxCost);
+    canvas.setInkWidth(200.0f);
+    QSignalSpy stopped(&canvas, &InkCanvas::inkLimitReached);
+    QTest::mousePress(&canvas, Qt::LeftButton, {}, {40, 40});
+    QTest::mouseMove(&canvas, {60, 40});
+    EXPECT_TRUE(stopped.isEmpty());
+    QTest::mouseMove(&canvas, {80, 40});
+    EXPECT_EQ(stopped.count(), 1);
+    EXPECT_FALSE(canvas.hasInputInProgress());
+    QTest::mouseMove(&canvas, {100, 40});
+    QTest::mouseRelease(&canvas, Qt::LeftButton, {}, {100, 40});
+    EXPECT_EQ(stopped.count(), 1);
+    ASSERT_EQ(canvas.drawing().strokeCount(), 4u);
+    EXPECT_EQ(canvas.drawing().strokes().back().points().size(), 2u);
+    EXPECT_EQ(canvas.drawing().cost(), InkLimits::MaxCost);
+    EXPECT_TRUE(InkReader::decode(InkWriter::encode(canvas.drawing()).value()).ok());
+    // A full drawing takes no new stroke at all; erasing one makes room again.
+    QTest::mouseClick(&canvas, Qt::LeftButton, {}, {200, 150});
+    EXPECT_EQ(stopped.count(), 2);
+    EXPECT_EQ(canvas.drawing().strokeCount(), 4u);
+    canvas.undo();
+    drag(&canvas, {{200, 150}, {210, 150}});
+    EXPECT_EQ(canvas.drawing().strokeCount(), 4u);
+    EXPECT_EQ(canvas.drawing().strokes().back().points().size(), 2u);
+}
+
+TEST(InkCanvasPaint, tilesAreDrawnOffTheWindowsThreadAndShowOnceDrawn)
+{
+    InkCanvas canvas;
+    canvas.resize(600, 400);
+    canvas.setDrawing(inkDrawing({inkStroke({{20, 100}, {580, 100}, {580, 300}}, 40.0f)}));
+    // The paint asks for the tiles and returns: their area shows the background until they come back.
+    const QImage first = canvas.grab().toImage();
+    EXPECT_TRUE(canvas.isRendering());
+    EXPECT_GT(first.pixelColor(300, 100).lightnessF(), 0.8);
+    ASSERT_TRUE(waitFor([&] { return !canvas.isRendering(); }));
+    // Each finished tile asked for its own area to be painted again.
+    ASSERT_TRUE(waitFor([&] { return canvas.grab().toImage().pixelColor(300, 100).lightnessF() < 0.2; }));
+    const QImage drawn = canvas.grab().toImage();
+    EXPECT_LT(drawn.pixelColor(580, 250).lightnessF(), 0.2);
+    EXPECT_GT(drawn.pixelColor(300, 250).lightnessF(), 0.8);
+    EXPECT_FALSE(canvas.isRendering()) << "drawn tiles are kept, not drawn again";
 }
 
 TEST(InkCanvasPen, pressAfterALostReleaseKeepsTheFirstStrokeAndStartsAnother)
@@ -661,10 +737,7 @@ TEST(InkTileCacheTest, onAHighDensityScreenInkLandsWhereItWasDrawn)
     QImage target(512, 512, QImage::Format_ARGB32_Premultiplied);
     target.setDevicePixelRatio(2.0);
     target.fill(Qt::transparent);
-    {
-        QPainter painter(&target);
-        cache.paint(painter, QRect(0, 0, 256, 256), drawing);
-    }
+    paintSettled(cache, target, QRect(0, 0, 256, 256), drawing);
     // In device pixels, twice the drawing's coordinates.
     EXPECT_EQ(target.pixelColor(300, 300).alpha(), 255);
     EXPECT_EQ(target.pixelColor(150, 150).alpha(), 0);
@@ -677,8 +750,7 @@ TEST(InkTileCacheTest, paintingAVastAreaHoldsNoMoreTilesThanTheCap)
     const InkDrawing drawing = inkDrawing({inkStroke({{10, 10}, {6000, 6000}}, 6.0f)});
     // 24 x 24 tiles: more than twice the cap. The target is small; what counts is what the cache keeps.
     QImage target(64, 64, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&target);
-    cache.paint(painter, QRect(0, 0, 6144, 6144), drawing);
+    paintSettled(cache, target, QRect(0, 0, 6144, 6144), drawing);
     EXPECT_EQ(cache.tileCount(), cache.maxTiles());
 }
 
@@ -689,10 +761,7 @@ TEST(InkTileCacheTest, aStrokeAddedToATileAwayFromTheOriginLandsWhereItWasDrawn)
     InkDrawing drawing;
     QImage target(512, 512, QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::transparent);
-    {
-        QPainter painter(&target);
-        cache.paint(painter, target.rect(), drawing);
-    }
+    paintSettled(cache, target, target.rect(), drawing);
     // The second tile along and the second down: a tile drawn onto in its own place, not the first tile's.
     const InkStroke stroke = inkStroke({{300, 300}, {400, 400}}, 8.0f);
     drawing.append(stroke);
@@ -702,6 +771,7 @@ TEST(InkTileCacheTest, aStrokeAddedToATileAwayFromTheOriginLandsWhereItWasDrawn)
         QPainter painter(&target);
         cache.paint(painter, target.rect(), drawing);
     }
+    EXPECT_FALSE(cache.isRendering()) << "the tiles were drawn before and only took the stroke on";
     EXPECT_EQ(target.pixelColor(350, 350).alpha(), 255);
     EXPECT_EQ(target.pixelColor(350 - InkTileCache::TileSize, 350 - InkTileCache::TileSize).alpha(), 0);
 }

@@ -192,6 +192,48 @@ TEST(InkFormatHostile, countsBeyondTheLimitsAreRefusedBeforeReading)
     EXPECT_EQ(errorOf(resealed(bytes)), InkDecodeError::TooLarge);
 }
 
+// The bound less 39,000 square points: 24,999 runs of the widest pen's 24 points on one spot, 40,000 each, and the
+// stroke's own 1,000.
+InkDrawing justUnderTheInkBound()
+{
+    return costedDrawing({{200.0f, 24 * 24999}});
+}
+
+TEST(InkFormatHostile, drawingExactlyAtTheInkCostIsReadAndOneMoreIsRefusedWithItsReason)
+{
+    // Two dots take up the rest: 1,000 + 190 x 190 and 1,000 + 30 x 30.
+    InkDrawing atBound = justUnderTheInkBound();
+    atBound.append(costedDrawing({{190.0f, 1}}).strokes()[0]);
+    atBound.append(costedDrawing({{30.0f, 1}}).strokes()[0]);
+    ASSERT_EQ(atBound.cost(), InkLimits::MaxCost);
+    const InkDecodeResult read = InkReader::decode(encoded(atBound));
+    ASSERT_TRUE(read.ok()) << describeInkDecodeError(read.error).toStdString();
+    EXPECT_EQ(read.drawing->cost(), InkLimits::MaxCost);
+    // A 25th point on the dot begins a run of its own: 900 more.
+    const InkDrawing onePast = costedDrawing({{200.0f, 24 * 24999}, {190.0f, 1}, {30.0f, 25}});
+    EXPECT_EQ(errorOf(encoded(onePast)), InkDecodeError::TooMuchInk);
+    EXPECT_EQ(describeInkDecodeError(InkDecodeError::TooMuchInk),
+              QStringLiteral("the drawing holds more ink than a sketch can show"));
+}
+
+TEST(InkFormatHostile, inkSweptAlongLongSegmentsCountsToTheBound)
+{
+    // A line of the thinnest pen costs its length: 1,000 + 1 + 37,999 fills the bound exactly, a point longer does not.
+    const auto withLine = [](float length) {
+        InkDrawing drawing = justUnderTheInkBound();
+        drawing.append(inkStroke({{0, 0}, {length, 0}}, 0.5f));
+        return drawing;
+    };
+    ASSERT_EQ(withLine(37999.0f).cost(), InkLimits::MaxCost);
+    EXPECT_TRUE(InkReader::decode(encoded(withLine(37999.0f))).ok());
+    EXPECT_EQ(errorOf(encoded(withLine(38000.0f))), InkDecodeError::TooMuchInk);
+    // A few wide strokes across the whole page are refused at a few hundred bytes.
+    InkDrawing sweeping;
+    for (int i = 0; i < 5; ++i)
+        sweeping.append(inkStroke({{-1e6, double(i)}, {1e6, double(i)}}, 200.0f));
+    EXPECT_EQ(errorOf(encoded(sweeping)), InkDecodeError::TooMuchInk);
+}
+
 TEST(InkFormatHostile, countsWithinTheLimitsButBeyondTheBytesAreRefused)
 {
     // At the very limits: a reader that allocated from the counts would ask for hundreds of megabytes here.

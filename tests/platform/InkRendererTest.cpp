@@ -130,6 +130,18 @@ TEST(InkRenderCaps, requestExactlyAtTheCapKeepsItsScale)
     EXPECT_EQ(used, 0.25);
 }
 
+TEST(InkRenderCaps, costlyDrawingIsDrawnCoarserSoThatItCostsNoMoreThanTheCap)
+{
+    // 25,000,000 square points of ink: at scale 2 it costs exactly the cap.
+    const InkDrawing drawing = costedDrawing({{200.0f, 24 * 624}, {190.0f, 1}, {30.0f, 1}});
+    ASSERT_EQ(double(drawing.cost()) * 4, InkRenderer::MaxDrawCost);
+    EXPECT_EQ(InkRenderer::affordableScale(drawing, 3.0), 2.0);
+    EXPECT_EQ(InkRenderer::affordableScale(drawing, 2.0), 2.0);
+    EXPECT_EQ(InkRenderer::affordableScale(drawing, 1.5), 1.5);
+    const InkDrawing onePointMore = costedDrawing({{200.0f, 24 * 624}, {190.0f, 1}, {30.0f, 25}});
+    EXPECT_LT(InkRenderer::affordableScale(onePointMore, 2.0), 2.0);
+}
+
 TEST(InkRenderCaps, invalidRectanglesAndScalesGiveNoImage)
 {
     const InkDrawing drawing = inkDrawing({inkStroke({{0, 0}, {10, 10}})});

@@ -22,6 +22,7 @@ InkCanvas::InkCanvas(QWidget* parent) : QWidget(parent)
     setBackgroundRole(QPalette::Base);
     setCursor(Qt::CrossCursor);
     setFocusPolicy(Qt::StrongFocus);
+    connect(&m_tiles, &InkTileCache::tileReady, this, qOverload<const QRect&>(&QWidget::update));
 }
 
 void InkCanvas::setDrawing(InkDrawing drawing)
@@ -29,6 +30,7 @@ void InkCanvas::setDrawing(InkDrawing drawing)
     m_input.reset();
     m_undo.clear();
     m_drawing = std::move(drawing);
+    m_cost = m_drawing.cost();
     m_tiles.clear();
     update();
 }
@@ -96,6 +98,7 @@ void InkCanvas::insertStroke(size_t index, const InkStroke& stroke)
     index = std::min(index, m_drawing.strokeCount());
     const bool onTop = index == m_drawing.strokeCount();
     m_drawing.insert(index, stroke);
+    m_cost += stroke.cost();
     // A stroke on top can be painted over the cached tiles; one put back beneath others needs them redrawn.
     if (onTop)
         m_tiles.addStroke(stroke);
@@ -110,6 +113,7 @@ void InkCanvas::removeStroke(size_t index)
     if (index >= m_drawing.strokeCount())
         return;
     const InkStroke removed = m_drawing.removeAt(index);
+    m_cost -= removed.cost();
     m_tiles.invalidate(removed.bounds());
     update(viewArea(removed.bounds()));
     emit drawingChanged();
@@ -221,17 +225,35 @@ void InkCanvas::continueInput(QPointF viewPosition, float pressure, quint64 time
 {
     if (viewPosition == m_input->lastView)
         return;
-    if (m_input->tool == InkTool::Pen)
-        addPoint(viewPosition, pressure, timestamp);
-    else
+    if (m_input->tool == InkTool::Pen) {
+        if (!addPoint(viewPosition, pressure, timestamp))
+            return;
+    } else {
         eraseAlong(m_input->lastView, viewPosition);
+    }
     m_input->lastView = viewPosition;
 }
 
-void InkCanvas::addPoint(QPointF viewPosition, float pressure, quint64 timestamp)
+bool InkCanvas::hasRoomFor(const InkStroke& stroke, QPointF next) const
+{
+    // As the stroke will hold it, so that the sum is the one a reader makes of the stored drawing.
+    next = QPointF(float(std::clamp(next.x(), qreal(-InkLimits::MaxCoordinate), qreal(InkLimits::MaxCoordinate))),
+                   float(std::clamp(next.y(), qreal(-InkLimits::MaxCoordinate), qreal(InkLimits::MaxCoordinate))));
+    const QPointF step = stroke.isEmpty() ? QPointF() : next - stroke.points().back().position();
+    const double length = stroke.length() + std::hypot(step.x(), step.y());
+    return m_drawing.strokeCount() < InkLimits::MaxStrokes &&
+           m_cost + InkLimits::strokeCost(stroke.width(), stroke.points().size() + 1, length) <= InkLimits::MaxCost;
+}
+
+bool InkCanvas::addPoint(QPointF viewPosition, float pressure, quint64 timestamp)
 {
     InkStroke& stroke = m_input->stroke;
     const QPointF at = toDrawing(viewPosition);
+    if (!hasRoomFor(stroke, at)) {
+        endInput();
+        emit inkLimitReached();
+        return false;
+    }
     const float seconds =
         float(timestamp >= m_input->startTimestamp ? timestamp - m_input->startTimestamp : 0) / 1000.0f;
     stroke.append(InkPoint{float(at.x()), float(at.y()), pressure, seconds});
@@ -241,6 +263,7 @@ void InkCanvas::addPoint(QPointF viewPosition, float pressure, quint64 timestamp
     const QRectF segment =
         QRectF(previous.position(), added.position()).normalized().adjusted(-half, -half, half, half);
     update(viewArea(segment));
+    return true;
 }
 
 void InkCanvas::eraseAlong(QPointF fromView, QPointF toView)

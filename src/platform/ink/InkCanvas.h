@@ -14,8 +14,9 @@ class QInputDevice;
 
 // The drawing surface: a pen that lays strokes (with pressure where the device reports it), a stroke eraser,
 // a colour and a width, and undo and redo kept as operations on a capped stack. Mouse and tablet always draw;
-// touch draws only when finger drawing is allowed. Finished strokes live in a tile cache, so a pen event
-// repaints only the area it dirtied and never re-renders the drawing.
+// touch draws only when finger drawing is allowed. Finished strokes live in a tile cache drawn off the window's
+// thread, so a pen event repaints only the area it dirtied and never re-renders the drawing. The pen stops where
+// the drawing would cost more than InkLimits::MaxCost, so whatever is drawn here can be read back.
 //
 // Coordinates: the widget shows the drawing at zoomScale() view pixels per point, its origin at the top left.
 class InkCanvas : public QWidget {
@@ -50,6 +51,8 @@ public:
     void setAllowsFingerDrawing(bool allowed) { m_fingerDrawing = allowed; }
     qreal zoomScale() const { return m_zoom; }
     void setZoomScale(qreal zoom);
+    // Tiles of what was shown are still being drawn (off the window's thread); their area shows blank meanwhile.
+    bool isRendering() const { return m_tiles.isRendering(); }
     // A stroke is being drawn or erased right now.
     bool hasInputInProgress() const { return m_input.has_value(); }
 
@@ -65,6 +68,9 @@ signals:
     void drawingChanged();
     void toolChanged(InkTool tool);
     void inkColorChanged(QColor color);
+    // The pen stopped because the drawing holds as much ink as a drawing may (InkLimits::MaxCost); what was drawn
+    // up to there is kept as a stroke.
+    void inkLimitReached();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -89,7 +95,10 @@ private:
     void beginInput(InkTool tool, QPointF viewPosition, float pressure, quint64 timestamp);
     void continueInput(QPointF viewPosition, float pressure, quint64 timestamp);
     void endInput();
-    void addPoint(QPointF viewPosition, float pressure, quint64 timestamp);
+    // False when the drawing has no room for the point: the stroke then ends where it is.
+    bool addPoint(QPointF viewPosition, float pressure, quint64 timestamp);
+    // Whether the drawing can take the stroke grown by a point at next (drawing coordinates).
+    bool hasRoomFor(const InkStroke& stroke, QPointF next) const;
     void eraseAlong(QPointF fromView, QPointF toView);
     QPointF toDrawing(QPointF viewPosition) const { return viewPosition / m_zoom; }
     QRect viewArea(const QRectF& drawingArea) const;
@@ -98,6 +107,8 @@ private:
     void removeStroke(size_t index);
 
     InkDrawing m_drawing;
+    // The drawing's cost, kept as strokes come and go.
+    qint64 m_cost = 0;
     InkTileCache m_tiles;
     QUndoStack m_undo;
     std::optional<Input> m_input;

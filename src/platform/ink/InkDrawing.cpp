@@ -10,6 +10,14 @@ size_t InkDrawing::pointCount() const
     return count;
 }
 
+qint64 InkDrawing::cost() const
+{
+    qint64 cost = 0;
+    for (const InkStroke& stroke : m_strokes)
+        cost += stroke.cost();
+    return cost;
+}
+
 QRectF InkDrawing::bounds() const
 {
     QRectF united;

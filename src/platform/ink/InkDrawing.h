@@ -12,6 +12,8 @@ public:
     bool isEmpty() const { return m_strokes.empty(); }
     size_t strokeCount() const { return m_strokes.size(); }
     size_t pointCount() const;
+    // What drawing it costs, in InkLimits' square points of pen.
+    qint64 cost() const;
     // The area all ink can cover, stroke widths included; the null rectangle for an empty drawing.
     QRectF bounds() const;
 

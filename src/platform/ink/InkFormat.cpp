@@ -32,6 +32,8 @@ QString describeInkDecodeError(InkDecodeError error)
         return QStringLiteral("the drawing is incomplete");
     case InkDecodeError::TooLarge:
         return QStringLiteral("the drawing is too large");
+    case InkDecodeError::TooMuchInk:
+        return QStringLiteral("the drawing holds more ink than a sketch can show");
     case InkDecodeError::Malformed:
         return QStringLiteral("the drawing is damaged");
     case InkDecodeError::ChecksumMismatch:

@@ -36,6 +36,8 @@ enum class InkDecodeError {
     WrongSize,
     // Counts beyond what any drawing may hold.
     TooLarge,
+    // More ink than a drawing may ask to be drawn (InkLimits::MaxCost).
+    TooMuchInk,
     // Reserved bytes, ink kinds or per-stroke counts that do not add up.
     Malformed,
     // The bytes were changed after they were written.

@@ -47,9 +47,13 @@ InkDecodeResult InkReader::decode(QByteArrayView bytes)
     Header header;
     if (const InkDecodeError error = readHeader(bytes, header); error != InkDecodeError::None)
         return {std::nullopt, error};
+    if (const InkDecodeError error = checkCost(bytes, header); error != InkDecodeError::None)
+        return {std::nullopt, error};
     InkDrawing drawing;
     if (const InkDecodeError error = readStrokes(bytes, header, drawing); error != InkDecodeError::None)
         return {std::nullopt, error};
+    if (drawing.cost() > InkLimits::MaxCost)
+        return {std::nullopt, InkDecodeError::TooMuchInk};
     return {std::move(drawing), InkDecodeError::None};
 }
 
@@ -76,6 +80,25 @@ InkDecodeError InkReader::readHeader(QByteArrayView bytes, Header& header)
     const qsizetype body = bytes.size() - InkFormat::TrailerSize;
     if (InkFormat::checksum(bytes.first(body)) != u32At(bytes.data() + body))
         return InkDecodeError::ChecksumMismatch;
+    return InkDecodeError::None;
+}
+
+InkDecodeError InkReader::checkCost(QByteArrayView bytes, const Header& header)
+{
+    const char* record = bytes.data() + InkFormat::HeaderSize;
+    qint64 cost = 0;
+    for (quint32 i = 0; i < header.strokes; ++i, record += InkFormat::StrokeRecordSize) {
+        // A width out of range is refused later; here it counts at the widest.
+        const float width = f32At(record + 8);
+        const quint32 count = u32At(record + 12);
+        if (count > header.points)
+            return InkDecodeError::Malformed;
+        // Before any point is read: the lengths are counted once the points are.
+        cost +=
+            InkLimits::strokeCost(within(width, 0.0f, InkLimits::MaxWidth) ? width : InkLimits::MaxWidth, count, 0.0);
+        if (cost > InkLimits::MaxCost)
+            return InkDecodeError::TooMuchInk;
+    }
     return InkDecodeError::None;
 }
 

@@ -16,7 +16,8 @@ struct InkDecodeResult {
 
 // Reads the stored form of a drawing (see InkFormat.h). Foreign or damaged bytes are an error, never a partial
 // or empty drawing. Every count is checked against the bytes there are before anything is allocated, the
-// checksum before any record is believed, and every value against InkLimits.
+// checksum before any record is believed, what drawing it would cost before any point is read, and
+// every value against InkLimits.
 class InkReader {
 public:
     static InkDecodeResult decode(QByteArrayView bytes);
@@ -30,6 +31,8 @@ private:
     };
 
     static InkDecodeError readHeader(QByteArrayView bytes, Header& header);
+    // The cost of every stroke against InkLimits::MaxCost, from the stroke records alone.
+    static InkDecodeError checkCost(QByteArrayView bytes, const Header& header);
     static InkDecodeError readStrokes(QByteArrayView bytes, const Header& header, InkDrawing& drawing);
     static InkDecodeError readPoints(const char* at, quint32 count, InkPoint* points);
 };

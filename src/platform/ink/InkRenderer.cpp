@@ -40,7 +40,13 @@ float meanPressure(std::span<const InkPoint> points)
 // Points closer than this many device pixels to the last one drawn add nothing visible and are passed over.
 constexpr qreal MinDeviceStep = 0.75;
 
-void paintPolyline(QPainter& painter, std::span<const InkPoint> points, size_t from, size_t to, qreal deviceScale)
+// Opaque round ink drawn in pieces of this many segments looks the same as drawn whole, since each piece's round
+// ends lie under the next piece's round ends. A line that crosses itself many times costs the rasteriser far more
+// than its pieces do: it keeps every crossing of the whole outline in view at once.
+constexpr qsizetype PieceSegments = 24;
+
+void paintPolyline(QPainter& painter, std::span<const InkPoint> points, size_t from, size_t to, qreal deviceScale,
+                   bool inPieces)
 {
     const qreal minStep = MinDeviceStep / deviceScale;
     const qreal minStep2 = minStep * minStep;
@@ -54,10 +60,13 @@ void paintPolyline(QPainter& painter, std::span<const InkPoint> points, size_t f
         if (QPointF::dotProduct(delta, delta) >= minStep2 || i + 1 == to)
             line.append(at);
     }
-    if (line.size() == 1)
+    if (line.size() == 1) {
         painter.drawPoint(line.front());
-    else
-        painter.drawPolyline(line);
+        return;
+    }
+    const qsizetype piece = inPieces ? PieceSegments : line.size();
+    for (qsizetype first = 0; first + 1 < line.size(); first += piece)
+        painter.drawPolyline(line.constData() + first, int(std::min(piece + 1, line.size() - first)));
 }
 
 // A point of a pressure-drawn stroke's spine and half the drawn width there.
@@ -144,22 +153,33 @@ void appendSide(QPolygonF& outline, const std::vector<SpinePoint>& points, qreal
     appendArc(outline, last.at, last.half, normal, -std::numbers::pi, deviceScale);
 }
 
-// A stroke whose width follows the pen's pressure, filled as one outline: its width changes smoothly along it,
-// with round joins and ends, at the cost of a single fill.
+// The outline of the spine's points from first to last, both sides and both round ends.
+QPolygonF outlineOf(std::vector<SpinePoint> points, qreal deviceScale)
+{
+    QPolygonF outline;
+    outline.reserve(qsizetype(points.size()) * 6);
+    appendSide(outline, points, deviceScale);
+    std::reverse(points.begin(), points.end());
+    appendSide(outline, points, deviceScale);
+    return outline;
+}
+
+// A stroke whose width follows the pen's pressure, filled as outlines: its width changes smoothly along it, with
+// round joins and ends. Opaque ink is filled piece by piece (see PieceSegments); see-through ink as one outline,
+// so that no part of it is laid twice.
 void paintPressureOutline(QPainter& painter, const InkStroke& stroke, QColor color, qreal deviceScale)
 {
-    std::vector<SpinePoint> points = spine(stroke, deviceScale);
+    const std::vector<SpinePoint> points = spine(stroke, deviceScale);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     if (points.size() == 1) {
         painter.drawEllipse(points.front().at, points.front().half, points.front().half);
     } else {
-        QPolygonF outline;
-        outline.reserve(qsizetype(points.size()) * 6);
-        appendSide(outline, points, deviceScale);
-        std::reverse(points.begin(), points.end());
-        appendSide(outline, points, deviceScale);
-        painter.drawPolygon(outline, Qt::WindingFill);
+        const size_t piece = color.alpha() == 255 ? size_t(PieceSegments) : points.size();
+        for (size_t first = 0; first + 1 < points.size(); first += piece) {
+            const auto end = points.begin() + qsizetype(std::min(first + piece + 1, points.size()));
+            painter.drawPolygon(outlineOf({points.begin() + qsizetype(first), end}, deviceScale), Qt::WindingFill);
+        }
     }
     painter.setBrush(Qt::NoBrush);
 }
@@ -204,12 +224,13 @@ void InkRenderer::paintStroke(QPainter& painter, const InkStroke& stroke, qreal 
         // A cosmetic hairline, its weight carried by its opacity: far cheaper at summary scales.
         color.setAlphaF(color.alphaF() * std::clamp(deviceWidth, 0.2, 1.0));
         painter.setPen(inkPen(color, 0.0, 0.0));
-        paintPolyline(painter, stroke.points(), 0, stroke.points().size(), deviceScale);
+        paintPolyline(painter, stroke.points(), 0, stroke.points().size(), deviceScale, false);
     } else if (stroke.hasUniformPressure() || stroke.kind() == InkKind::Marker || deviceWidth < RoundJoinWidth) {
         // Pressure changes a line this thin by less than a pixel: one line at the mean pressure shows the same.
         const qreal width = InkStroke::widthAt(stroke.width(), meanPressure(stroke.points()));
+        const bool round = width * deviceScale >= RoundJoinWidth;
         painter.setPen(inkPen(color, width, width * deviceScale));
-        paintPolyline(painter, stroke.points(), 0, stroke.points().size(), deviceScale);
+        paintPolyline(painter, stroke.points(), 0, stroke.points().size(), deviceScale, round && color.alpha() == 255);
     } else {
         paintPressureOutline(painter, stroke, color, deviceScale);
     }
@@ -252,9 +273,16 @@ void InkRenderer::paint(QPainter& painter, const InkDrawing& drawing, const QRec
     // A device pixel of slack for antialiasing beyond the exact bounds.
     const qreal slack = deviceScale > 0.0 ? 1.0 / deviceScale : 1.0;
     const QRectF reach = area.adjusted(-slack, -slack, slack, slack);
+    // A stroke reaching beyond the area draws only its pieces that meet it: a long wide stroke across many tiles
+    // costs each tile its own part, not the whole.
     for (const InkStroke& stroke : drawing.strokes())
         if (stroke.bounds().intersects(reach))
-            paintStroke(painter, stroke, deviceScale, dark);
+            paintStrokePart(painter, stroke, reach, deviceScale, dark);
+}
+
+qreal InkRenderer::affordableScale(const InkDrawing& drawing, qreal scale, double maxCost)
+{
+    return std::min(scale, std::sqrt(maxCost / std::max(double(drawing.cost()), 1.0)));
 }
 
 QSize InkRenderer::pixelSize(const QSizeF& size, qreal scale)

@@ -31,6 +31,12 @@ public:
     // image for an empty or invalid rectangle or scale. The scale actually used is stored in usedScale when given.
     static QImage image(const InkDrawing& drawing, const QRectF& rect, qreal scale, const Options& options,
                         qreal* usedScale = nullptr);
+    // What drawing a whole picture may cost: InkLimits' square points of ink times the scale squared. At this a
+    // picture takes a second or two to draw.
+    static constexpr double MaxDrawCost = 1.0e8;
+    // The scale, no larger than asked, at which drawing all of the drawing costs no more than maxCost: a drawing of
+    // wide ink laid thick is drawn coarser rather than for minutes.
+    static qreal affordableScale(const InkDrawing& drawing, qreal scale, double maxCost = MaxDrawCost);
     // The pixel size of an image of size at scale: each side rounded up, at least one pixel.
     static QSize pixelSize(const QSizeF& size, qreal scale);
     // The scale, no larger than asked, at which an image of size fits within maxPixels and MaxImageSide.

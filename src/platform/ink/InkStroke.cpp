@@ -33,6 +33,11 @@ InkStroke::InkStroke(InkKind kind, QColor color, float width)
 {
 }
 
+qint64 InkStroke::cost() const
+{
+    return InkLimits::strokeCost(m_width, points().size(), m_length);
+}
+
 void InkStroke::append(InkPoint point)
 {
     point.x = clamped(point.x, -InkLimits::MaxCoordinate, InkLimits::MaxCoordinate, 0.0f);
@@ -40,8 +45,10 @@ void InkStroke::append(InkPoint point)
     point.pressure = clamped(point.pressure, 0.0f, 1.0f, 1.0f);
     point.time = clamped(point.time, 0.0f, InkLimits::MaxTime, 0.0f);
     ownPoints();
-    if (!m_points.empty())
+    if (!m_points.empty()) {
         point.time = std::max(point.time, m_points.back().time);
+        m_length += std::hypot(double(point.x) - m_points.back().x, double(point.y) - m_points.back().y);
+    }
     m_points.push_back(point);
     grow(point);
 }
@@ -53,11 +60,15 @@ void InkStroke::adoptPoints(std::shared_ptr<const InkPointBlock> block, size_t f
     m_block = std::move(block);
     m_bounds = QRectF();
     m_uniformPressure = true;
+    m_length = 0.0;
     if (m_shared.empty())
         return;
     float left = m_shared.front().x, right = left, top = m_shared.front().y, bottom = top;
     const float firstPressure = m_shared.front().pressure;
+    const InkPoint* previous = &m_shared.front();
     for (const InkPoint& point : m_shared) {
+        m_length += std::hypot(double(point.x) - previous->x, double(point.y) - previous->y);
+        previous = &point;
         left = std::min(left, point.x);
         right = std::max(right, point.x);
         top = std::min(top, point.y);

@@ -40,6 +40,10 @@ public:
     QRectF bounds() const { return m_bounds; }
     // Whether every point has the same pressure, which lets the renderer draw one line instead of pieces.
     bool hasUniformPressure() const { return m_uniformPressure; }
+    // The length of its line through every point, in points.
+    double length() const { return m_length; }
+    // What drawing it costs (InkLimits::strokeCost).
+    qint64 cost() const;
 
     // Appends a point after clamping it into the limits.
     void append(InkPoint point);
@@ -70,5 +74,6 @@ private:
     std::shared_ptr<const InkPointBlock> m_block;
     std::span<const InkPoint> m_shared;
     QRectF m_bounds;
+    double m_length = 0.0;
     bool m_uniformPressure = true;
 };
