@@ -78,7 +78,14 @@ void CardImporter::finishImport(const ImportRequest& request, const PreparedCard
     ProjectItem* card =
         createCard(context, request.projectId, request.folderId, itemTypeForFilter(request.filterType), prepared);
     DbHelpers::saveManagedObjectContext(context, request.viewController);
+    if (prepared.picturesLeftOut > 0)
+        showError(request.viewController, picturesLeftOutMessage(prepared.picturesLeftOut), PicturesLeftOutTitle);
     finish(card);
+}
+
+QString CardImporter::picturesLeftOutMessage(int count)
+{
+    return PicturesLeftOutMessage.arg(count).arg(count == 1 ? QStringLiteral("was") : QStringLiteral("were"));
 }
 
 CardImporter::PreparedCard CardImporter::prepareCard(const QString& filePath, bool isRtf)
@@ -87,7 +94,7 @@ CardImporter::PreparedCard CardImporter::prepareCard(const QString& filePath, bo
     if (read.outcome != ReadOutcome::Text)
         return {read.outcome, read.reason};
     QTextDocument& document = *read.document;
-    AttachmentNormaliser::normalise(document, false);
+    const int picturesLeftOut = AttachmentNormaliser::normalise(document, false);
     TextRuns::setFontSize(document, ImportFontSize);
     std::optional<QByteArray> body = RichTextDocumentFormat::getData(document, std::nullopt);
     if (!body)
@@ -101,6 +108,7 @@ CardImporter::PreparedCard CardImporter::prepareCard(const QString& filePath, bo
     card.charCount = text.size();
     card.terms = Indexer::terms({card.title, text});
     card.body = std::move(*body);
+    card.picturesLeftOut = picturesLeftOut;
     return card;
 }
 
@@ -182,9 +190,9 @@ ProjectItem* CardImporter::createCard(ManagedObjectContext* context, const QStri
     return card;
 }
 
-void CardImporter::showError(QWidget* viewController, const QString& message)
+void CardImporter::showError(QWidget* viewController, const QString& message, const QString& title)
 {
-    auto* alert = new Alert(ErrorTitle, message);
+    auto* alert = new Alert(title, message);
     alert->addAction(ErrorButton, AlertActionStyle::Default);
     alert->present(viewController);
 }

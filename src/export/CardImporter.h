@@ -26,6 +26,11 @@ public:
         QStringLiteral("The file is larger than 64 MB, more than one card can hold.");
     static inline const QString NotAFileReason = QStringLiteral("It is a folder or a device, not a file.");
     static inline const QString ErrorButton = QStringLiteral("OK");
+    // Said once the card is made, when some of the file's pictures are not in it; %1 is how many.
+    static inline const QString PicturesLeftOutTitle = QStringLiteral("Pictures Left Out");
+    static inline const QString PicturesLeftOutMessage =
+        QStringLiteral("%1 of the file's pictures could not be shown and %2 left out of the card. Only PNG, JPEG, "
+                       "GIF and BMP pictures can be shown, each within what a card's pictures may hold.");
     // Imported text is set in the default font at this size, whatever fonts the file carried.
     static constexpr qreal ImportFontSize = 14.0;
     // A card is one piece of writing; a file larger than this is not read into memory.
@@ -68,6 +73,8 @@ private:
         qint64 charCount = 0;
         QString terms;
         QByteArray body;
+        // How many of the file's pictures the card leaves out.
+        int picturesLeftOut = 0;
     };
 
     struct ImportRequest;
@@ -80,5 +87,6 @@ private:
     static std::unique_ptr<QTextDocument> readRtfWithImages(const QByteArray& rtf);
     static ProjectItem* createCard(ManagedObjectContext* context, const QString& projectId, const QString& folderId,
                                    qint64 itemType, const PreparedCard& prepared);
-    static void showError(QWidget* viewController, const QString& message);
+    static void showError(QWidget* viewController, const QString& message, const QString& title = ErrorTitle);
+    static QString picturesLeftOutMessage(int count);
 };

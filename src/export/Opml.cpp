@@ -280,7 +280,7 @@ Opml::ImportResult Opml::importOpml(ManagedObjectContext* context, const QString
     if (refusal)
         result.error = refusal;
     if (!result.error)
-        boundSummaryImages(result.inserted);
+        result.picturesLeftOut = boundSummaryImages(result.inserted);
     if (result.error) {
         qWarning().noquote() << *result.error;
         discardInserted(context, result.inserted);
@@ -291,8 +291,9 @@ Opml::ImportResult Opml::importOpml(ManagedObjectContext* context, const QString
 }
 
 // A summary picture larger than the program makes is scaled down once, when it is stored, so that no board
-// decodes it at its own size. The pictures are scaled side by side: each takes as long as its full size.
-void Opml::boundSummaryImages(const QList<ManagedObject*>& inserted)
+// decodes it at its own size. The pictures are scaled side by side: each takes as long as its full size. One in a
+// format not shown here (an SVG, say) is left out; answers how many were.
+qint64 Opml::boundSummaryImages(const QList<ManagedObject*>& inserted)
 {
     QList<ProjectItem*> cards;
     QList<QByteArray> images;
@@ -304,10 +305,16 @@ void Opml::boundSummaryImages(const QList<ManagedObject*>& inserted)
         }
     }
     const QList<QByteArray> bounded = QtConcurrent::blockingMapped(images, [](const QByteArray& image) {
+        if (!PictureReader::size(image).isValid())
+            return QByteArray();
         return PictureReader::withinPixelsData(image, ProjectItem::MaxSummaryImagePixels);
     });
-    for (qsizetype i = 0; i < cards.size(); ++i)
+    qint64 leftOut = 0;
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        leftOut += bounded[i].isEmpty() ? 1 : 0;
         cards[i]->setSummaryImage(bounded[i]);
+    }
+    return leftOut;
 }
 
 std::optional<QString> Opml::putOpml(ManagedObjectContext* context, const QString& path, const QString& projectId,

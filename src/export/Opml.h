@@ -59,6 +59,8 @@ public:
         // Records inserted and not yet saved (none after a refusal).
         QList<ManagedObject*> inserted;
         qint64 outlineCount = 0;
+        // Summary pictures in a format not shown here, left out of their cards.
+        qint64 picturesLeftOut = 0;
     };
     // Inserts one folder or card and one body record per outline into folder topFolderId, the top-level
     // outlines numbered from childOffset + 1; nothing is saved. On a refusal nothing stays inserted.
@@ -91,7 +93,7 @@ public:
 
 private:
     static void discardInserted(ManagedObjectContext* context, const QList<ManagedObject*>& inserted);
-    static void boundSummaryImages(const QList<ManagedObject*>& inserted);
+    static qint64 boundSummaryImages(const QList<ManagedObject*>& inserted);
     static std::optional<QString> plainText(const QByteArray& bytes);
 
     // The default body of a card whose note is text: the text in the default font.

@@ -10,7 +10,9 @@ class QTextDocument;
 // keeps only its image. An attachment with no image to keep is dropped; its U+FFFC stays as plain text.
 class AttachmentNormaliser {
 public:
-    static void normalise(QTextDocument& document, bool dark, int from = 0, int to = -1);
+    // Answers how many attachments that carried contents were dropped: pictures in a format not shown here (an
+    // SVG, say), or past what a card's pictures may hold.
+    static int normalise(QTextDocument& document, bool dark, int from = 0, int to = -1);
 
     // Whether the format stands for an attachment of any kind.
     static bool isAttachment(const QTextFormat& format);
