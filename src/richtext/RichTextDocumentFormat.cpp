@@ -6,6 +6,7 @@
 #include "core/Fonts.h"
 #include "core/TextDecoder.h"
 #include "platform/archive/AttributedStringArchive.h"
+#include "platform/archive/AttributedStringReader.h"
 #include "platform/rtf/RtfReader.h"
 
 #include <QTextDocument>
@@ -75,6 +76,11 @@ RichTextDocumentFormat::LoadResult RichTextDocumentFormat::loadFromRTFData(const
     return prepared(std::move(document), options);
 }
 
+int RichTextDocumentFormat::picturesLeftOut(const QTextDocument& document)
+{
+    return document.property(AttributedStringReader::PicturesLeftOutProperty).toInt();
+}
+
 RichTextDocumentFormat::LoadResult RichTextDocumentFormat::emptyText()
 {
     auto document = std::make_unique<QTextDocument>();
@@ -88,7 +94,8 @@ RichTextDocumentFormat::LoadResult RichTextDocumentFormat::prepared(std::unique_
     // Runs that name no font are at the base size, whoever decoded them.
     document->setDefaultFont(Fonts::getDefaultFontWithSize(TextRuns::BaseFontSize));
     TextRuns::setForeground(*document, options.fgColor);
-    AttachmentNormaliser::normalise(*document, options.darkMode);
+    const int dropped = AttachmentNormaliser::normalise(*document, options.darkMode);
+    document->setProperty(AttributedStringReader::PicturesLeftOutProperty, picturesLeftOut(*document) + dropped);
     if (options.adjustFonts) {
         if (options.fixedFontSize > 0)
             TextRuns::setFontSize(*document, options.fixedFontSize);
