@@ -183,6 +183,28 @@ TEST(PictureReaderTest, onlyPngJpegGifAndBmpArePicturesAndEachIsSizedFromItsOwnH
     QByteArray topDown = encoded(image, "bmp");
     qToLittleEndian<qint32>(-20, topDown.data() + 22);
     EXPECT_EQ(PictureReader::size(topDown), QSize(30, 20));
+    // Sides of a million pixels are the longest any decoder here makes; one more, or none, is no picture.
+    const auto withSides = [](QByteArray bytes, qsizetype at, qint32 width, qint32 height, bool bigEndian) {
+        if (bigEndian) {
+            qToBigEndian<qint32>(width, bytes.data() + at);
+            qToBigEndian<qint32>(height, bytes.data() + at + 4);
+        } else {
+            qToLittleEndian<qint32>(width, bytes.data() + at);
+            qToLittleEndian<qint32>(height, bytes.data() + at + 4);
+        }
+        return PictureHeader::read(bytes).size();
+    };
+    const QByteArray pngBytes = encoded(image, "png");
+    EXPECT_EQ(withSides(pngBytes, 16, 1000000, 1, true), QSize(1000000, 1));
+    EXPECT_FALSE(withSides(pngBytes, 16, 1000001, 1, true).isValid());
+    EXPECT_FALSE(withSides(pngBytes, 16, 1, 1000001, true).isValid());
+    const QByteArray bmpBytes = encoded(image, "bmp");
+    EXPECT_EQ(withSides(bmpBytes, 18, 1000000, -1000000, false), QSize(1000000, 1000000));
+    EXPECT_FALSE(withSides(bmpBytes, 18, 1000001, 1, false).isValid());
+    EXPECT_FALSE(withSides(bmpBytes, 18, 1, 1000001, false).isValid());
+    EXPECT_FALSE(withSides(bmpBytes, 18, 30, 0, false).isValid());
+    EXPECT_EQ(PictureReader::size(bmpBytes.first(26)), QSize(30, 20)) << "the info header's sides are all it needs";
+    EXPECT_FALSE(PictureReader::size(bmpBytes.first(25)).isValid());
 
     // Formats Qt reads but a writer's pictures do not come in.
     QTemporaryDir dir;
@@ -213,6 +235,10 @@ TEST(PictureReaderTest, gifIsTheSizeOfItsLogicalScreenNotOfItsFirstFrame)
     EXPECT_FALSE(big.readsScaled());
     EXPECT_EQ(big.fixedBytes(), qint64(5790) * 5790 * 4) << "made whole however small it is asked";
     EXPECT_FALSE(PictureReader::size(CraftedPictures::gifWithScreen(0, 48)).isValid());
+    EXPECT_FALSE(PictureReader::size(CraftedPictures::gifWithScreen(64, 0)).isValid());
+    EXPECT_EQ(PictureReader::size(CraftedPictures::gifWithScreen(64, 1)), QSize(64, 1));
+    EXPECT_EQ(PictureReader::size(gif.first(13)), QSize(64, 48)) << "the screen descriptor is all it needs";
+    EXPECT_FALSE(PictureReader::size(gif.first(12)).isValid());
 }
 
 TEST(PictureReaderTest, compressedTextOfAPngIsNeverInflatedToSizeOrShowIt)
@@ -257,6 +283,11 @@ TEST(PictureReaderTest, jpegHeldWholeByItsDecoderCountsEveryCoefficientAndEveryS
     EXPECT_EQ(PictureHeader::read(CraftedPictures::jpegHeader(16, 8, 1, 2, false)).coefficientBytes(), 2 * 128)
         << "a sequential JPEG of several scans is held whole too";
     EXPECT_EQ(PictureHeader::read(CraftedPictures::jpegHeader(16, 8, 1, 1, false)).coefficientBytes(), 0);
+    EXPECT_FALSE(PictureReader::size(CraftedPictures::jpegHeader(16, 8, 1, 0, false)).isValid()) << "no scan";
+    // A table before the frame is no frame, whatever its bytes look like.
+    QByteArray tableFirst = CraftedPictures::jpegHeader(16, 8, 1, 1, false);
+    tableFirst.insert(2, QByteArray("\xFF\xC4\x00\x0B\x08\x00\x20\x00\x20\x01\x01\x11\x00", 13));
+    EXPECT_EQ(PictureReader::size(tableFirst), QSize(16, 8));
 
     // Exactly the most a decoder may hold: 16,384 x 8,192 in one component; one row of blocks more is no picture.
     EXPECT_EQ(PictureReader::header(CraftedPictures::jpegHeader(16384, 8192, 1, 10, true)).coefficientBytes(),
