@@ -1,10 +1,12 @@
 // Pictures from elsewhere, measured as the writer waits for them and with the memory they cost: a board of 100
 // sketch cards whose stored summary pictures are 5,600 x 5,600 PNGs, shown until every cell has painted with its
-// picture (beside the same board without pictures); and an RTF of 300 pictures of 2,000 x 2,000 imported as a card.
+// picture (beside the same board without pictures); an RTF of 300 pictures of 2,000 x 2,000 imported as a card;
+// and small hostile files that claim to be pictures, each sized and read as every road into the program does.
 // Each reports the growth of the process's peak resident size over its run ("peak_growth_MB"): run one benchmark
 // per process (--benchmark_filter=NAME$) for a figure of its own.
 #include "BenchDrawing.h"
 #include "BenchPicture.h"
+#include "TestImages.h"
 #include "TestStore.h"
 #include "board/CardCellDelegate.h"
 #include "board/CardListModel.h"
@@ -16,13 +18,14 @@
 #include "core/StoreConstants.h"
 #include "editors/SketchDrawingDocument.h"
 #include "export/CardImporter.h"
+#include "platform/PictureReader.h"
 #include "platform/UserDefaults.h"
 #include "platform/archive/AttributedStringArchive.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QFile>
 #include <QImage>
 #include <QListView>
@@ -237,5 +240,80 @@ void BM_ImportRtf300Pictures(benchmark::State& state)
     state.counters["peak_growth_MB"] = peakMegabytes() - before;
 }
 BENCHMARK(BM_ImportRtf300Pictures)->Unit(benchmark::kMillisecond);
+
+// Small files that cost gigabytes to a reader that trusts them: a PNG of compressed text chunks, a progressive
+// JPEG of 20,000 x 20,000, a JPEG of 100 scans, a GIF of one pixel on a screen of 5,790 x 5,790, and a
+// compressed SVG.
+enum CraftedKind { TextChunkPng, ProgressiveJpeg, HundredScanJpeg, BigScreenGif, CompressedSvg, CraftedKinds };
+
+// A compressed SVG of 30,000 x 30,000 covered in squares, about 2 MB.
+QByteArray compressedSvg()
+{
+    QByteArray body;
+    for (int i = 0; i < 200000; ++i)
+        body += "<rect x=\"" + QByteArray::number(i % 30000) + "\" y=\"" + QByteArray::number(i * 7 % 30000) +
+                "\" width=\"900\" height=\"900\" fill=\"#" + QByteArray::number(i * 2654435761u % 0xFFFFFF, 16) +
+                "\"/>";
+    return CraftedPictures::deflated(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30000\" height=\"30000\">" + body + "</svg>", true);
+}
+
+struct Crafted {
+    QByteArray bytes;
+    // The size its own header gives; invalid when it is no picture this program reads.
+    QSize size;
+    // Whether it is read within a cell of 512 x 512 as well: all but the GIF, whose decoder makes its whole screen
+    // (134 MB, within a card's budget) and so is only sized here.
+    bool read = true;
+    // Whether that read gives a picture.
+    bool shown = false;
+};
+
+Crafted crafted(int kind)
+{
+    switch (kind) {
+    case TextChunkPng:
+        // 110 chunks of 4 MB of text each, about 470 KB.
+        return {
+            CraftedPictures::pngWithCompressedText(oneColourPng(8, 8, QColor(200, 60, 60)), qsizetype(4) << 20, 110),
+            QSize(8, 8), true, true};
+    case ProgressiveJpeg:
+        return {CraftedPictures::jpegHeader(20000, 20000, 3, 1, true), QSize(), true, false};
+    case HundredScanJpeg:
+        return {CraftedPictures::jpegHeader(5000, 5000, 3, 100, true), QSize(), true, false};
+    case BigScreenGif:
+        return {CraftedPictures::gifWithScreen(5790, 5790), QSize(5790, 5790), false, false};
+    default:
+        return {compressedSvg(), QSize(), true, false};
+    }
+}
+
+// Goal: each kind sized (and read within a cell, where it is a picture at all) with under 5 MB of peak growth.
+// Run one kind per process (--benchmark_filter='BM_PictureHeaderOnly/N$') for a figure of its own.
+void BM_PictureHeaderOnly(benchmark::State& state)
+{
+    const Crafted picture = crafted(int(state.range(0)));
+    const QSize cell(512, 512);
+    const double before = peakMegabytes();
+    bool right = true;
+    for (auto _ : state) {
+        const QSize size = PictureReader::size(picture.bytes);
+        right = right && size == picture.size;
+        if (picture.read) {
+            const QImage image =
+                PictureReader::read(picture.bytes, size.isValid() ? PictureReader::withinBox(size, cell) : cell);
+            right = right && image.isNull() != picture.shown;
+            benchmark::DoNotOptimize(image);
+        }
+    }
+    const double growth = peakMegabytes() - before;
+    state.counters["file_KB"] = double(picture.bytes.size()) / 1024.0;
+    state.counters["peak_growth_MB"] = growth;
+    if (!right)
+        state.SkipWithError("a crafted picture was sized or read otherwise than its header says");
+    else if (growth >= 5.0)
+        state.SkipWithError("sizing a crafted picture grew the peak by 5 MB or more");
+}
+BENCHMARK(BM_PictureHeaderOnly)->DenseRange(0, CraftedKinds - 1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -52,10 +52,12 @@ void CardPictures::forgetAll()
 QImage CardPictures::decode(const ProjectItem* item, const QByteArray& bytes)
 {
     // Bytes that are no picture leave the cell without one.
-    const QSize own = PictureReader::size(bytes);
+    const PictureHeader header = PictureReader::header(bytes);
+    const QSize own = header.size();
     if (!own.isValid())
         return {};
-    if (qint64(own.width()) * own.height() <= ProjectItem::MaxSummaryImagePixels)
+    // A JPEG of several scans is decoded whole, scan after scan, before any of it shows: never here.
+    if (qint64(own.width()) * own.height() <= ProjectItem::MaxSummaryImagePixels && header.coefficientBytes() == 0)
         return PictureReader::read(bytes, PictureReader::withinBox(own, m_box));
     const QImage drawn = fromDrawing(item);
     if (!drawn.isNull())

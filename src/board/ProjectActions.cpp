@@ -14,6 +14,7 @@
 #include "platform/Delays.h"
 #include "platform/Dispatch.h"
 #include "platform/DocumentPicker.h"
+#include "platform/PictureReader.h"
 #include "platform/ProgressHud.h"
 #include "platform/SymbolIcons.h"
 
@@ -21,7 +22,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMenu>
 
 ProjectActions::ProjectActions(ProjectViewController* screen, std::function<ManagedObjectContext*()> context)
@@ -132,14 +132,14 @@ ProjectActions::Cover ProjectActions::coverFromFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {{}, UnreadableFileMessage};
-    QImageReader reader(&file);
-    const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > MaxCoverPixels)
+    const QByteArray bytes = file.read(MaxCoverFileBytes);
+    if (bytes.isEmpty())
+        return {{}, UnreadableFileMessage};
+    const QSize size = PictureReader::size(bytes);
+    if (!size.isValid() || qint64(size.width()) * size.height() > MaxCoverPixels)
         return {{}, NotAnImageMessage};
     // Decoded straight at the stored width: a large photograph never lands in memory at full size.
-    if (size.width() > CoverWidth)
-        reader.setScaledSize(QSize(CoverWidth, qMax(1, int(qint64(size.height()) * CoverWidth / size.width()))));
-    const QImage image = reader.read();
+    const QImage image = PictureReader::read(bytes, PictureReader::withinBox(size, QSize(CoverWidth, size.height())));
     if (image.isNull())
         return {{}, NotAnImageMessage};
     QByteArray png;

@@ -20,6 +20,7 @@ void EditorContentStore::setCurrentDocument(ProjectItemDocument* document)
 EditorContentStore::Load EditorContentStore::loadContent()
 {
     m_kept.reset();
+    m_picturesLeftOut = 0;
     const ProjectItem* item = m_editor.currentObject();
     const QByteArray bytes = m_document ? m_document->content() : item ? item->content() : QByteArray();
     if (!m_document && bytes.isEmpty())
@@ -31,6 +32,7 @@ EditorContentStore::Load EditorContentStore::loadContent()
             rtf ? view->loadFromRTFData(bytes, true) : view->loadFrom(bytes, true);
         if (status == RichTextDocumentFormat::LoadStatus::Unreadable)
             m_kept = keep(bytes, item);
+        m_picturesLeftOut = RichTextDocumentFormat::picturesLeftOut(*view->document());
         // Sizing images and the like on the way in is not the writer's to undo.
         view->document()->clearUndoRedoStacks();
     }

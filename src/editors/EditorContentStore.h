@@ -43,6 +43,8 @@ public:
     // until the next load.
     bool bodyUnreadable() const { return m_kept.has_value(); }
     const std::optional<KeptBody>& keptBody() const { return m_kept; }
+    // How many of the body's pictures the last load left out (see RichTextDocumentFormat::picturesLeftOut).
+    int picturesLeftOut() const { return m_picturesLeftOut; }
     // The view shows words of its own (recovered ones, going to a card of their own): they are what a save writes,
     // and the body that could not be read stays with its card as stored.
     void showOwnWords() { m_kept.reset(); }
@@ -69,4 +71,5 @@ private:
     ProjectItemDocument* m_document = nullptr;
     std::optional<KeptBody> m_kept;
     bool m_tooLarge = false;
+    int m_picturesLeftOut = 0;
 };

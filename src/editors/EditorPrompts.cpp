@@ -39,6 +39,15 @@ void EditorPrompts::showUnreadable(QWidget* editor, const QString& message)
     alert->present(editor);
 }
 
+void EditorPrompts::showPicturesLeftOut(QWidget* editor, int count)
+{
+    auto* alert =
+        new Alert(PicturesLeftOutTitle,
+                  PicturesLeftOutMessage.arg(count).arg(count == 1 ? QStringLiteral("was") : QStringLiteral("were")));
+    alert->addAction(OkTitle);
+    alert->present(editor);
+}
+
 void EditorPrompts::setCardEdits(bool isSecondaryCard, bool changed)
 {
     AppDelegate* app = AppDelegate::shared();

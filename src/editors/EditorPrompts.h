@@ -31,6 +31,12 @@ public:
     static inline const QString LoadCardTitle = QStringLiteral("Load Card");
 
     static inline const QString UnreadableTitle = QStringLiteral("Unreadable Card");
+    static inline const QString PicturesLeftOutTitle = QStringLiteral("Pictures Left Out");
+    // %1: how many; %2: "was" or "were".
+    static inline const QString PicturesLeftOutMessage =
+        QStringLiteral("%1 of this card's pictures could not be shown and %2 left out. Only PNG, JPEG, GIF and BMP "
+                       "pictures can be shown, each within what a card's pictures may hold. Saving the card "
+                       "stores it without them.");
     static inline const QString OkTitle = QStringLiteral("OK");
 
     // Wait before a save, so that the progress indicator is drawn first.
@@ -45,6 +51,8 @@ public:
     // Tells that a body (the card's, or a recovered snapshot's) could not be read; message says what the editor
     // shows instead. The editor keeps the stored bytes as they are and never saves over them.
     static void showUnreadable(QWidget* editor, const QString& message);
+    // Says how many of the card's pictures it shows without; count is at least one.
+    static void showPicturesLeftOut(QWidget* editor, int count);
     // The quit guard's flag for the main pane or for a card opened from inside another editor.
     static void setCardEdits(bool isSecondaryCard, bool changed);
 

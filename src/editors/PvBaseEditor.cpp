@@ -733,6 +733,8 @@ std::optional<bool> PvBaseEditor::finishLoading(LoadOutcome outcome)
     markHistorySeen();
     ProgressHud::dismiss();
     const bool unreadable = outcome == LoadOutcome::Unreadable;
+    if (!unreadable && m_content->picturesLeftOut() > 0)
+        EditorPrompts::showPicturesLeftOut(this, m_content->picturesLeftOut());
     if (!autoSaveData() || (unreadable && !hasReadableWords(*autoSaveData()))) {
         if (unreadable)
             EditorPrompts::showUnreadable(this, UnreadableMessage);

@@ -84,7 +84,14 @@ void CardImporter::finishImport(const ImportRequest& request, const PreparedCard
     DbHelpers::saveManagedObjectContext(context, request.viewController);
     if (prepared.partlyRead)
         showError(request.viewController, PartlyReadMessage, PartlyReadTitle);
+    if (prepared.picturesLeftOut > 0)
+        showError(request.viewController, picturesLeftOutMessage(prepared.picturesLeftOut), PicturesLeftOutTitle);
     finish(card);
+}
+
+QString CardImporter::picturesLeftOutMessage(int count)
+{
+    return PicturesLeftOutMessage.arg(count).arg(count == 1 ? QStringLiteral("was") : QStringLiteral("were"));
 }
 
 CardImporter::PreparedCard CardImporter::prepareCard(const QString& filePath, bool isRtf)
@@ -97,7 +104,7 @@ CardImporter::PreparedCard CardImporter::prepareCard(const QString& filePath, bo
     QTextDocument& document = *read.document;
     if (hasOverlongParagraph(document))
         return refused(ReadOutcome::Unreadable, ParagraphTooLongReason);
-    AttachmentNormaliser::normalise(document, false);
+    const int picturesLeftOut = AttachmentNormaliser::normalise(document, false);
     // The default font, and already black on no background as the stored copy wants it: one pass over a long
     // file's runs, where the copy then finds nothing left to change.
     TextRuns::apply(document, [](QTextCharFormat& format) {
@@ -109,6 +116,7 @@ CardImporter::PreparedCard CardImporter::prepareCard(const QString& filePath, bo
         return {};
     PreparedCard card = preparedFrom(document.toPlainText(), std::move(*body));
     card.partlyRead = read.partlyRead;
+    card.picturesLeftOut = picturesLeftOut;
     return card;
 }
 

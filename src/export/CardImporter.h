@@ -37,6 +37,11 @@ public:
         QStringLiteral("It holds a paragraph longer than 65,536 characters, more than the editor can set in time. "
                        "Break it into shorter paragraphs and import it again.");
     static inline const QString ErrorButton = QStringLiteral("OK");
+    // Said once the card is made, when some of the file's pictures are not in it; %1 is how many.
+    static inline const QString PicturesLeftOutTitle = QStringLiteral("Pictures Left Out");
+    static inline const QString PicturesLeftOutMessage =
+        QStringLiteral("%1 of the file's pictures could not be shown and %2 left out of the card. Only PNG, JPEG, "
+                       "GIF and BMP pictures can be shown, each within what a card's pictures may hold.");
     // Imported text is set in the default font at this size, whatever fonts the file carried.
     static constexpr qreal ImportFontSize = 14.0;
     // A card is one piece of writing; a file larger than this is not read into memory.
@@ -95,6 +100,8 @@ private:
         QString terms;
         QByteArray body;
         bool partlyRead = false;
+        // How many of the file's pictures the card leaves out.
+        int picturesLeftOut = 0;
     };
 
     struct ImportRequest;
@@ -114,4 +121,5 @@ private:
     static ProjectItem* createCard(ManagedObjectContext* context, const QString& projectId, const QString& folderId,
                                    qint64 itemType, const PreparedCard& prepared);
     static void showError(QWidget* viewController, const QString& message, const QString& title = ErrorTitle);
+    static QString picturesLeftOutMessage(int count);
 };

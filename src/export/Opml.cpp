@@ -193,6 +193,7 @@ Opml::ImportResult Opml::importOpml(RecordStream& stream, const QString& path, c
         result.error = refusal;
     else if (!result.error)
         result.error = batch.flush();
+    result.picturesLeftOut = batch.picturesLeftOut();
     if (result.error) {
         qWarning().noquote() << *result.error;
         stream.rollback();

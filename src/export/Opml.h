@@ -60,6 +60,8 @@ public:
         std::optional<QString> error;
         // Outlines read (none after a refusal).
         qint64 outlineCount = 0;
+        // Summary pictures in a format not shown here, left out of their cards.
+        qint64 picturesLeftOut = 0;
     };
     // Writes one folder or card and one body record per outline into the stream as each outline ends, in folder
     // topFolderId with the top-level outlines numbered from childOffset + 1; nothing is committed. On a refusal

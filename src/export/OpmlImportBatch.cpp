@@ -49,6 +49,7 @@ struct OpmlImportBatch::Prepared {
     bool folder = false;
     QString summary;
     std::optional<QByteArray> summaryImage;
+    bool pictureLeftOut = false;
     QString terms;
     qint64 wordCount = 0;
     // No body at all for a sketch without drawing data: its editor starts it as an empty drawing, whereas a
@@ -105,8 +106,10 @@ std::optional<QString> OpmlImportBatch::flush()
     const QList<Prepared> prepared = QtConcurrent::blockingMapped(
         m_items, [emptyBody](const OpmlStackItem& item) { return prepare(item, emptyBody); });
     bool written = true;
-    for (const Prepared& card : prepared)
+    for (const Prepared& card : prepared) {
         written = written && insert(card);
+        m_picturesLeftOut += card.pictureLeftOut ? 1 : 0;
+    }
     m_items.clear();
     m_bytes = 0;
     return written ? std::nullopt : std::optional<QString>(Opml::StoreFailedMessage);
@@ -121,9 +124,10 @@ OpmlImportBatch::Prepared OpmlImportBatch::prepare(const OpmlStackItem& item, co
     prepared.summary =
         !item.summary.isEmpty() ? item.summary : SharedHelpers::getSummary(item.text, SharedHelpers::SummarySize);
     // A summary picture larger than the program makes is scaled down once, when it is stored, so that no board
-    // decodes it at its own size.
-    if (item.summaryImage)
+    // decodes it at its own size. One in a format not shown here (an SVG, say) is left out.
+    if (item.summaryImage && PictureReader::size(*item.summaryImage).isValid())
         prepared.summaryImage = PictureReader::withinPixelsData(*item.summaryImage, ProjectItem::MaxSummaryImagePixels);
+    prepared.pictureLeftOut = item.summaryImage && !item.summaryImage->isEmpty() && !prepared.summaryImage;
     prepared.terms = Indexer::terms({SharedHelpers::getStoredTitle(item.title), item.text});
     prepared.wordCount = SharedHelpers::countWords(item.text);
     const bool hasContent = item.content && !item.content->isEmpty();

@@ -26,6 +26,8 @@ public:
     std::optional<QString> add(const OpmlStackItem& item);
     // Makes and writes what is left; the reason when the store refused it.
     std::optional<QString> flush();
+    // Summary pictures left out of the cards written so far, in a format not shown here.
+    qint64 picturesLeftOut() const { return m_picturesLeftOut; }
 
     // The default body of a card whose note is text: the text in the default font.
     static QByteArray bodyOfNote(const QString& text);
@@ -42,6 +44,7 @@ private:
     OpmlReader::Limits m_limits;
     QList<OpmlStackItem> m_items;
     qint64 m_bytes = 0;
+    qint64 m_picturesLeftOut = 0;
     // Folders and cards without notes are most of a large outline: they share one body's bytes.
     QByteArray m_emptyBody;
 };

@@ -53,26 +53,58 @@ QList<QSize> PictureBudget::fit(const QList<QSize>& sizes, qint64 budgetBytes)
 
 QList<QImage> PictureBudget::readAll(const QList<QByteArray>& pictures, int maxSide, qint64 budgetBytes)
 {
-    QList<QSize> own;
+    QList<PictureHeader> headers;
     QList<QSize> bounded;
-    own.reserve(pictures.size());
+    headers.reserve(pictures.size());
     bounded.reserve(pictures.size());
     for (const QByteArray& bytes : pictures) {
-        own.append(PictureReader::size(bytes));
-        bounded.append(maxSide > 0 ? PictureReader::withinBox(own.last(), QSize(maxSide, maxSide)) : own.last());
+        headers.append(PictureReader::header(bytes));
+        const QSize own = headers.last().size();
+        bounded.append(maxSide > 0 ? PictureReader::withinBox(own, QSize(maxSide, maxSide)) : own);
     }
-    const QList<QSize> wanted = fit(bounded, budgetBytes);
+    const QList<QSize> wanted = fitHeld(headers, bounded, budgetBytes);
     // Waiting for a read not yet begun runs it on the waiting thread, so a busy pool never stalls the reads.
     QList<QFuture<QImage>> reads;
     reads.reserve(pictures.size());
     for (qsizetype i = 0; i < pictures.size(); ++i)
-        reads.append(own[i].isValid() ? QtConcurrent::run(&readMarked, pictures[i], own[i], wanted[i])
-                                      : QFuture<QImage>());
+        reads.append(wanted[i].isValid() ? QtConcurrent::run(&readMarked, pictures[i], headers[i].size(), wanted[i])
+                                         : QFuture<QImage>());
     QList<QImage> images;
     images.reserve(pictures.size());
     for (QFuture<QImage>& read : reads)
         images.append(read.isValid() ? read.result() : QImage());
     return images;
+}
+
+QList<QSize> PictureBudget::fitHeld(const QList<PictureHeader>& headers, const QList<QSize>& sizes, qint64 budgetBytes)
+{
+    // What a decoder holds however small its picture is asked (a JPEG's coefficients, a GIF made whole before it
+    // is scaled) is taken off the budget first, the smallest first; a picture whose part no longer fits is left
+    // out. A picture its decoder makes whole is read at its bounded size and takes no more; the others share
+    // what is left.
+    QList<qsizetype> order(headers.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return headers[a].fixedBytes() < headers[b].fixedBytes(); });
+    QList<QSize> scalable = sizes;
+    QList<QSize> wanted = sizes;
+    qint64 remaining = std::max<qint64>(budgetBytes, 0);
+    for (const qsizetype index : std::as_const(order)) {
+        const qint64 fixed = headers[index].fixedBytes();
+        if (!sizes[index].isValid() || fixed == 0)
+            continue;
+        if (fixed > remaining)
+            wanted[index] = QSize();
+        remaining -= fixed > remaining ? 0 : fixed;
+        if (!headers[index].readsScaled() || !wanted[index].isValid())
+            scalable[index] = QSize();
+    }
+    const QList<QSize> fitted = fit(scalable, remaining);
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        if (scalable[i].isValid())
+            wanted[i] = fitted[i];
+    }
+    return wanted;
 }
 
 QSize PictureBudget::scaledFrom(const QImage& image)

@@ -2,19 +2,68 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QList>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// A reader over bytes: the buffer must outlive it, so both live together.
+// The chunks a PNG's pixels are made of. The rest (text, which may be compressed into gigabytes; colour
+// profiles; animation) is never handed to the decoder.
+bool isPixelChunk(const QByteArray& type)
+{
+    static const QList<QByteArray> kept = {"IHDR", "PLTE", "tRNS", "IDAT", "IEND", "gAMA", "cHRM", "sRGB"};
+    return kept.contains(type);
+}
+
+// A PNG with only the chunks of its pixels, copied chunk by chunk as they stand; the bytes themselves when they
+// hold no other.
+QByteArray pixelChunksOf(const QByteArray& png)
+{
+    constexpr qsizetype Signature = 8;
+    QByteArray kept = png.first(Signature);
+    bool dropped = false;
+    qsizetype at = Signature;
+    while (at + 12 <= png.size()) {
+        const qint64 length = qFromBigEndian<quint32>(png.constData() + at);
+        const qint64 whole = 12 + length;
+        if (whole > png.size() - at)
+            break;
+        const QByteArray type = png.mid(at + 4, 4);
+        if (isPixelChunk(type))
+            kept.append(png.constData() + at, qsizetype(whole));
+        else
+            dropped = true;
+        at += qsizetype(whole);
+        if (type == "IEND")
+            break;
+    }
+    return dropped || at < png.size() ? kept : png;
+}
+
+// Qt's limit on what its decoders make agrees with ours, once for the process (Qt keeps it for all readers).
+void agreeOnAllocationLimit()
+{
+    static const bool agreed = [] {
+        QImageReader::setAllocationLimit(int(PictureReader::MaxDecodeBytes / (1024 * 1024)));
+        return true;
+    }();
+    Q_UNUSED(agreed);
+}
+
+// A reader of one format over bytes: the buffer must outlive it, so both live together. The format is the one
+// our header read names; the reader never guesses another from the bytes.
 struct BytesReader {
-    explicit BytesReader(const QByteArray& bytes)
+    BytesReader(const QByteArray& bytes, const PictureHeader& header)
     {
+        agreeOnAllocationLimit();
         // The reader opens the buffer itself.
-        buffer.setData(bytes);
+        buffer.setData(header.format() == PictureHeader::Format::Png ? pixelChunksOf(bytes) : bytes);
         reader.setDevice(&buffer);
+        reader.setFormat(header.formatName());
+        reader.setAutoDetectImageFormat(false);
     }
     QBuffer buffer;
     QImageReader reader;
@@ -22,11 +71,17 @@ struct BytesReader {
 
 } // namespace
 
+PictureHeader PictureReader::header(const QByteArray& bytes)
+{
+    const PictureHeader header = PictureHeader::read(bytes);
+    if (header.fixedBytes() > MaxDecodeBytes || header.scanCount() * header.coefficientBytes() > MaxScanWork)
+        return {};
+    return header;
+}
+
 QSize PictureReader::size(const QByteArray& bytes)
 {
-    BytesReader bytesReader(bytes);
-    const QSize size = bytesReader.reader.size();
-    return size.isEmpty() ? QSize() : size;
+    return header(bytes).size();
 }
 
 QSize PictureReader::withinPixels(const QSize& size, qint64 maxPixels)
@@ -56,10 +111,15 @@ QSize PictureReader::withinBox(const QSize& size, const QSize& box)
 
 QImage PictureReader::read(const QByteArray& bytes, const QSize& size)
 {
-    BytesReader bytesReader(bytes);
+    const PictureHeader picture = header(bytes);
+    const QSize own = picture.size();
+    const bool ownSize =
+        !size.isValid() || size.isEmpty() || size.width() > own.width() || size.height() > own.height() || size == own;
+    if (!picture.isPicture() || picture.decodeBytes(ownSize ? own : size) > MaxDecodeBytes)
+        return {};
+    BytesReader bytesReader(bytes, picture);
     QImageReader& reader = bytesReader.reader;
-    const QSize own = reader.size();
-    if (!size.isValid() || size.width() > own.width() || size.height() > own.height() || size == own)
+    if (ownSize)
         return reader.read();
     // A picture of modest size reads whole and scales faster than the reader scales it line by line; a larger
     // one is never held whole.

@@ -41,8 +41,9 @@ QTextCharFormat AttachmentNormaliser::withoutAttachment(QTextCharFormat format)
     return format;
 }
 
-void AttachmentNormaliser::normalise(QTextDocument& document, bool dark, int from, int to, bool keepPictureBytes)
+int AttachmentNormaliser::normalise(QTextDocument& document, bool dark, int from, int to, bool keepPictureBytes)
 {
+    int dropped = 0;
     TextRuns::apply(
         document,
         [&](QTextCharFormat& format) {
@@ -51,10 +52,13 @@ void AttachmentNormaliser::normalise(QTextDocument& document, bool dark, int fro
             const std::optional<QTextCharFormat> result = normalised(document, format, dark, keepPictureBytes);
             if (!result)
                 return false;
+            if (!isAttachment(*result) && !format.property(TextAttachment::FileContents).toByteArray().isEmpty())
+                ++dropped;
             format = *result;
             return true;
         },
         from, to);
+    return dropped;
 }
 
 std::optional<QTextCharFormat> AttachmentNormaliser::normalised(QTextDocument& document, const QTextCharFormat& format,

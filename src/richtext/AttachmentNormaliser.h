@@ -11,8 +11,9 @@ class QTextDocument;
 class AttachmentNormaliser {
 public:
     // keepPictureBytes: an image keeps the bytes it was read from, for a reader that shows it smaller and
-    // writes it out whole.
-    static void normalise(QTextDocument& document, bool dark, int from = 0, int to = -1, bool keepPictureBytes = false);
+    // writes it out whole. Answers how many attachments that carried contents were dropped: pictures in a format
+    // not shown here (an SVG, say), or past what a card's pictures may hold.
+    static int normalise(QTextDocument& document, bool dark, int from = 0, int to = -1, bool keepPictureBytes = false);
 
     // Whether the format stands for an attachment of any kind.
     static bool isAttachment(const QTextFormat& format);

@@ -1,6 +1,9 @@
 #include "QJTextAttachment.h"
 
+#include "platform/PictureBudget.h"
+#include "platform/PictureReader.h"
 #include "platform/Uuid.h"
+#include "platform/archive/AttachmentCoder.h"
 #include "platform/text/TextAttachment.h"
 
 #include <QFileInfo>
@@ -19,7 +22,7 @@ QImage imageFromResource(const QVariant& resource)
     if (resource.typeId() == QMetaType::QPixmap)
         return resource.value<QPixmap>().toImage();
     if (resource.typeId() == QMetaType::QByteArray)
-        return QImage::fromData(resource.toByteArray());
+        return PictureReader::read(resource.toByteArray());
     return {};
 }
 
@@ -43,7 +46,8 @@ QJTextAttachment QJTextAttachment::initWithData(const QByteArray& contents, cons
 {
     // The type only tells how the contents were labelled; what counts is whether they read as an image.
     Q_UNUSED(fileType);
-    return QJTextAttachment(QImage::fromData(contents));
+    // Read as a card's pictures are: only the formats pictures come in, within the card's budget and side.
+    return QJTextAttachment(PictureBudget::readAll({contents}, AttachmentCoder::MaxImageSide).value(0));
 }
 
 QSizeF QJTextAttachment::imageSize() const

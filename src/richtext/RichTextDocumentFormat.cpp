@@ -72,7 +72,9 @@ RichTextDocumentFormat::LoadResult RichTextDocumentFormat::loadFrom(const QByteA
         return emptyText();
     if (std::unique_ptr<QTextDocument> shaped = shapedArchive(data, options)) {
         shaped->setDefaultFont(Fonts::getDefaultFontWithSize(TextRuns::BaseFontSize));
-        AttachmentNormaliser::normalise(*shaped, options.darkMode, 0, -1, options.keepPictureBytes);
+        const int dropped =
+            AttachmentNormaliser::normalise(*shaped, options.darkMode, 0, -1, options.keepPictureBytes);
+        shaped->setProperty(AttributedStringReader::PicturesLeftOutProperty, picturesLeftOut(*shaped) + dropped);
         return {LoadStatus::Loaded, std::move(shaped)};
     }
     std::unique_ptr<QTextDocument> document = TextDecoder::textFromData(data);
@@ -122,6 +124,11 @@ std::unique_ptr<QTextDocument> RichTextDocumentFormat::shapedArchive(const QByte
     return AttributedStringArchive::decode(data, TextDecoder::cardBodyClasses(), shaping);
 }
 
+int RichTextDocumentFormat::picturesLeftOut(const QTextDocument& document)
+{
+    return document.property(AttributedStringReader::PicturesLeftOutProperty).toInt();
+}
+
 RichTextDocumentFormat::LoadResult RichTextDocumentFormat::emptyText()
 {
     auto document = std::make_unique<QTextDocument>();
@@ -135,7 +142,8 @@ RichTextDocumentFormat::LoadResult RichTextDocumentFormat::prepared(std::unique_
     // Runs that name no font are at the base size, whoever decoded them.
     document->setDefaultFont(Fonts::getDefaultFontWithSize(TextRuns::BaseFontSize));
     TextRuns::setForeground(*document, options.fgColor);
-    AttachmentNormaliser::normalise(*document, options.darkMode, 0, -1, options.keepPictureBytes);
+    const int dropped = AttachmentNormaliser::normalise(*document, options.darkMode, 0, -1, options.keepPictureBytes);
+    document->setProperty(AttributedStringReader::PicturesLeftOutProperty, picturesLeftOut(*document) + dropped);
     if (options.adjustFonts) {
         if (options.fixedFontSize > 0)
             TextRuns::setFontSize(*document, options.fixedFontSize);

@@ -67,6 +67,9 @@ public:
     static LoadResult loadFromDataForPrint(const QByteArray& data, const std::optional<QColor>& fgColor = {});
     // An "application/rtf" body: RTF only.
     static LoadResult loadFromRTFData(const QByteArray& data, const LoadOptions& options);
+    // How many pictures a reader above left out of the document it gave: in a format not shown here, or past
+    // what a card's pictures may hold.
+    static int picturesLeftOut(const QTextDocument& document);
 
 private:
     static LoadResult emptyText();

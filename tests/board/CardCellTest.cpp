@@ -137,6 +137,26 @@ TEST_F(CardListModelTest, undecodableSummaryImageShowsNone)
     EXPECT_TRUE(value(1, CardListModel::SummaryImageRole).value<QImage>().isNull());
     EXPECT_TRUE(value(0, CardListModel::SummaryRole).toString().isEmpty());
     EXPECT_EQ(value(1, CardListModel::SummaryRole).toString(), QStringLiteral("It begins."));
+
+    // An SVG is no picture here, on this thread or any other.
+    card->setSummaryImage(CraftedPictures::svg());
+    model.refresh();
+    EXPECT_TRUE(value(1, CardListModel::SummaryImageRole).value<QImage>().isNull());
+    EXPECT_EQ(model.picturesPending(), 0);
+
+    // A GIF of one pixel is as large as its screen: one past the largest the program makes is never decoded on
+    // this thread, and is kept at its cell's size.
+    model.setPictureSize(QSize(120, 60));
+    card->setSummaryImage(CraftedPictures::gifWithScreen(2049, 2048));
+    model.refresh();
+    EXPECT_TRUE(value(1, CardListModel::SummaryImageRole).value<QImage>().isNull()) << "not read on this thread";
+    EXPECT_EQ(model.picturesPending(), 1);
+    ASSERT_TRUE(waitFor([&] { return model.picturesPending() == 0; }));
+    EXPECT_EQ(value(1, CardListModel::SummaryImageRole).value<QImage>().size(), QSize(60, 60));
+    card->setSummaryImage(CraftedPictures::gifWithScreen(2048, 2048));
+    model.refresh();
+    EXPECT_EQ(value(1, CardListModel::SummaryImageRole).value<QImage>().size(), QSize(60, 60)) << "at the largest";
+    EXPECT_EQ(model.picturesPending(), 0);
 }
 
 TEST_F(CardListModelTest, delegatePaintsBothKindsInBothSizes)

@@ -154,6 +154,18 @@ TEST_F(ProjectActionsTest, coverIsDecodedAtThreeHundredWideAndBadFilesGetTheirTe
               Actions::NotAnImageMessage);
     EXPECT_EQ(Actions::coverFromFile(write(QStringLiteral("cut.png"), png(400, 400).left(60))).error,
               Actions::NotAnImageMessage);
+    // An SVG is no picture here, named as one or not; nor is one that would show a file of this computer.
+    const QString secret = write(QStringLiteral("secret.png"), png(64, 64));
+    for (const QByteArray& svg : {CraftedPictures::svg(), CraftedPictures::svg(secret),
+                                  CraftedPictures::deflated(CraftedPictures::svg(), true)}) {
+        EXPECT_EQ(Actions::coverFromFile(write(QStringLiteral("cover.png"), svg)).error, Actions::NotAnImageMessage);
+        EXPECT_EQ(Actions::coverFromFile(write(QStringLiteral("cover.svg"), svg)).error, Actions::NotAnImageMessage);
+    }
+    // A GIF's cover is its whole screen, read at the cover's width.
+    const Actions::Cover gif =
+        Actions::coverFromFile(write(QStringLiteral("g.gif"), CraftedPictures::gifWithScreen(600, 90)));
+    ASSERT_TRUE(gif.error.isEmpty());
+    EXPECT_EQ(QImage::fromData(gif.png).size(), QSize(300, 45));
 }
 
 TEST_F(ProjectActionsTest, setCoverStoresThePictureAndRefusalLeavesTheProject)

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "TestImages.h"
 #include "TestInk.h"
 #include "TestScreenshots.h"
 #include "core/Indexer.h"
@@ -710,6 +711,40 @@ TEST_F(PvEditViewControllerTest, rtfBodyCanBeUndoneAndItsNewParagraphsAreSpacedL
     QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(text->toPlainText().contains(QStringLiteral("Night fell.")));
     EXPECT_TRUE(editor->redoButton()->isEnabled());
+}
+
+// A body's picture in a format not shown here (an SVG above all) is left out as the card opens, and the card says
+// so; its other pictures show. A body with every picture shown says nothing.
+TEST_F(PvEditViewControllerTest, bodyPictureNotShownHereIsLeftOutAndTheCardSaysSo)
+{
+    ProjectItemDocument* document = DbHelpers::getItemDocument(context(), CardId);
+    document->setMimetype(DocumentMimeTypes::Rtf);
+    const QByteArray png = solidPng(4, 4, Qt::darkRed).toHex();
+    const QByteArray svg = CraftedPictures::svg().toHex();
+    document->setContent("{\\rtf1\\ansi The lamp {\\pict\\pngblip " + png + "} was lit {\\pict\\pngblip " + svg +
+                         "}.}");
+    ASSERT_FALSE(context()->save());
+    PvEditViewController* editor = open();
+    Alert* notice = alertTitled(EditorPrompts::PicturesLeftOutTitle);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->message().toStdString(),
+              "1 of this card's pictures could not be shown and was left out. Only PNG, JPEG, GIF and BMP pictures "
+              "can be shown, each within what a card's pictures may hold. Saving the card stores it without them.");
+    ASSERT_TRUE(press(notice, 0));
+    int pictures = 0;
+    const QTextDocument* text = editor->editor()->document();
+    for (QTextBlock block = text->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            pictures += it.fragment().charFormat().isImageFormat() ? 1 : 0;
+    EXPECT_EQ(pictures, 1);
+    EXPECT_FALSE(editor->cardChanged()) << "opening is no change of the writer's";
+    editor->cancelButton()->trigger();
+    ASSERT_TRUE(waitFor([this] { return !isOpen(); }));
+
+    document->setContent("{\\rtf1\\ansi The lamp {\\pict\\pngblip " + png + "}.}");
+    ASSERT_FALSE(context()->save());
+    open();
+    EXPECT_EQ(alertTitled(EditorPrompts::PicturesLeftOutTitle), nullptr);
 }
 
 TEST_F(PvEditViewControllerTest, titleViewAndToolbarPartsAreFoundUnderTheirNames)

@@ -137,7 +137,7 @@ protected:
                                      QStringLiteral("Opening \"quote\" & <tag>"), 1);
         story->setFolderType(ProjectFolderTypes::Card);
         story->setSummary(QStringLiteral("Rain."));
-        story->setSummaryImage(QByteArray("\x89PNGthumb", 9));
+        story->setSummaryImage(solidPng(4, 3, Qt::darkCyan));
         story->setTag(QStringLiteral("draft-3"));
         story->setNotes(QStringLiteral("check\tthis"));
         story->setItemFormat(ProjectItemFormats::Text);

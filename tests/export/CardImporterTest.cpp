@@ -1,6 +1,7 @@
 #include "core/DbHelpersFixture.h"
 
 #include "StoredRows.h"
+#include "TestImages.h"
 #include "TestWait.h"
 #include "core/DbHelpers.h"
 #include "core/SharedHelpers.h"
@@ -165,6 +166,33 @@ TEST_F(CardImporterTest, rtfFileKeepsItsTextStylesAndPictures)
     ASSERT_GE(picture, 0);
     cursor.setPosition(picture + 1);
     EXPECT_EQ(cursor.charFormat().stringProperty(TextAttachment::ClassName), QStringLiteral("QJTextAttachment"));
+    EXPECT_TRUE(Alert::presented().isEmpty()) << "every picture is in the card";
+
+    // An SVG, however it is labelled, is no picture here: the card is made without it, and says so.
+    const QByteArray svg = CraftedPictures::svg();
+    const QByteArray withSvg = "{\\rtf1\\ansi Before {\\pict\\pngblip " + svg.toHex() + "} between {\\pict\\pngblip " +
+                               png.toHex() + "} after {\\pict\\jpegblip " +
+                               CraftedPictures::deflated(svg, true).toHex() + "}}";
+    ProjectItem* mixed = import(writeFile("mixed.rtf", withSvg), true, ProjectItemTypes::Story);
+    ASSERT_NE(mixed, nullptr);
+    ASSERT_EQ(Alert::presented().size(), 1);
+    EXPECT_EQ(Alert::topmost()->title(), CardImporter::PicturesLeftOutTitle);
+    EXPECT_EQ(Alert::topmost()->message().toStdString(),
+              "2 of the file's pictures could not be shown and were left out of the card. Only PNG, JPEG, GIF and "
+              "BMP pictures can be shown, each within what a card's pictures may hold.");
+    Alert::topmost()->trigger(0);
+    const std::unique_ptr<QTextDocument> mixedText = body(mixed);
+    ASSERT_NE(mixedText, nullptr);
+    int pictures = 0;
+    int attachments = 0;
+    for (QTextBlock block = mixedText->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            pictures += it.fragment().charFormat().isImageFormat() ? it.fragment().length() : 0;
+            attachments += it.fragment().charFormat().hasProperty(TextAttachment::FileContents) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(attachments, 0) << "the SVGs' bytes are not kept";
 }
 
 // Groups nested past the reader's depth are left out; the card keeps the rest, and the writer hears that part of the

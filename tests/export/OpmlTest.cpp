@@ -768,18 +768,19 @@ TEST_F(OpmlTest, aBodyMadeFromTheNoteIsInTheDefaultFontAtTheBodySize)
 }
 
 // A summary picture from an outline is stored at most as large as the program makes one: one pixel past it is
-// scaled once, aspect kept; one exactly at it, and bytes that are no picture, are stored as they came.
+// scaled once, aspect kept; one exactly at it is stored as it came, and bytes that are no picture here (an SVG
+// above all) are left out.
 TEST_F(OpmlTest, summaryPictureJustPastTheLargestIsStoredScaledAndOneAtItAsItCame)
 {
     // Compressed as another program might have, so that nothing we encoded could pass for it.
     const QByteArray atLargest = solidPng(2048, 2048, Qt::darkGreen, QImage::Format_ARGB32, 90);
     const QByteArray pastLargest = solidPng(2049, 2048, Qt::darkGreen);
     QByteArray outline = "<opml version=\"1.0\"><body>";
-    for (const QByteArray& picture : {atLargest, pastLargest, QByteArray("PNG")})
+    for (const QByteArray& picture : {atLargest, pastLargest, QByteArray("PNG"), CraftedPictures::svg()})
         outline += "<outline text=\"c\" _type=\"text\" _summaryImage=\"" + picture.toBase64() + "\"/>";
     ASSERT_TRUE(import(outline + "</body></opml>"));
     const QList<ProjectItem*> cards = targetChildren();
-    ASSERT_EQ(cards.size(), 3);
+    ASSERT_EQ(cards.size(), 4);
     EXPECT_EQ(cards[0]->summaryImage(), atLargest);
     const QImage scaled = QImage::fromData(cards[1]->summaryImage());
     ASSERT_FALSE(scaled.isNull());
@@ -787,5 +788,6 @@ TEST_F(OpmlTest, summaryPictureJustPastTheLargestIsStoredScaledAndOneAtItAsItCam
     EXPECT_GE(scaled.width(), 2047);
     EXPECT_NEAR(double(scaled.width()) / scaled.height(), 2049.0 / 2048.0, 0.001);
     EXPECT_EQ(scaled.pixelColor(1000, 1000), QColor(Qt::darkGreen));
-    EXPECT_EQ(cards[2]->summaryImage(), QByteArray("PNG"));
+    EXPECT_TRUE(cards[2]->summaryImage().isEmpty());
+    EXPECT_TRUE(cards[3]->summaryImage().isEmpty());
 }

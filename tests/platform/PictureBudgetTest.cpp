@@ -2,7 +2,13 @@
 #include "TestImages.h"
 #include "platform/PictureReader.h"
 
+#include <QtEndian>
+
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QImageWriter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +149,196 @@ TEST(PictureBudgetTest, picturesReadPastTheBudgetAreScaledAndMarkedAndTheRestAre
     EXPECT_EQ(capped[0].size(), QSize(40, 20));
     EXPECT_EQ(capped[3].size(), QSize(40, 1));
     EXPECT_EQ(PictureBudget::scaledFrom(capped[3]), QSize(4000, 1));
+}
+
+QByteArray encoded(const QImage& image, const char* format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+QImage pattern(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelColor(x, y, QColor::fromHsv((x * 7 + y * 3) % 360, 200, 220));
+    return image;
+}
+
+TEST(PictureReaderTest, onlyPngJpegGifAndBmpArePicturesAndEachIsSizedFromItsOwnHeader)
+{
+    const QImage image = pattern(30, 20);
+    for (const char* format : {"png", "jpeg", "bmp"}) {
+        const QByteArray bytes = encoded(image, format);
+        EXPECT_EQ(PictureReader::size(bytes), QSize(30, 20)) << format;
+        EXPECT_EQ(PictureReader::read(bytes).size(), QSize(30, 20)) << format;
+        EXPECT_EQ(PictureReader::header(bytes).formatName(), QByteArray(format));
+    }
+    // A BMP written top-down gives its height as a negative number.
+    QByteArray topDown = encoded(image, "bmp");
+    qToLittleEndian<qint32>(-20, topDown.data() + 22);
+    EXPECT_EQ(PictureReader::size(topDown), QSize(30, 20));
+    // Sides of a million pixels are the longest any decoder here makes; one more, or none, is no picture.
+    const auto withSides = [](QByteArray bytes, qsizetype at, qint32 width, qint32 height, bool bigEndian) {
+        if (bigEndian) {
+            qToBigEndian<qint32>(width, bytes.data() + at);
+            qToBigEndian<qint32>(height, bytes.data() + at + 4);
+        } else {
+            qToLittleEndian<qint32>(width, bytes.data() + at);
+            qToLittleEndian<qint32>(height, bytes.data() + at + 4);
+        }
+        return PictureHeader::read(bytes).size();
+    };
+    const QByteArray pngBytes = encoded(image, "png");
+    EXPECT_EQ(withSides(pngBytes, 16, 1000000, 1, true), QSize(1000000, 1));
+    EXPECT_FALSE(withSides(pngBytes, 16, 1000001, 1, true).isValid());
+    EXPECT_FALSE(withSides(pngBytes, 16, 1, 1000001, true).isValid());
+    const QByteArray bmpBytes = encoded(image, "bmp");
+    EXPECT_EQ(withSides(bmpBytes, 18, 1000000, -1000000, false), QSize(1000000, 1000000));
+    EXPECT_FALSE(withSides(bmpBytes, 18, 1000001, 1, false).isValid());
+    EXPECT_FALSE(withSides(bmpBytes, 18, 1, 1000001, false).isValid());
+    EXPECT_FALSE(withSides(bmpBytes, 18, 30, 0, false).isValid());
+    EXPECT_EQ(PictureReader::size(bmpBytes.first(26)), QSize(30, 20)) << "the info header's sides are all it needs";
+    EXPECT_FALSE(PictureReader::size(bmpBytes.first(25)).isValid());
+
+    // Formats Qt reads but a writer's pictures do not come in.
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("secret.png"));
+    QFile file(png);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(encoded(image, "png"));
+    file.close();
+    for (const QByteArray& other :
+         {CraftedPictures::svg(), CraftedPictures::svg(png), CraftedPictures::deflated(CraftedPictures::svg(), true),
+          "<?xml version=\"1.0\"?>" + CraftedPictures::svg(), encoded(image, "ppm"), encoded(image, "xpm"),
+          QByteArray("BM"), QByteArray("GIF89a\x10\x00"), QByteArray("\x89PNG\r\n\x1a\n", 8)}) {
+        EXPECT_FALSE(PictureReader::size(other).isValid()) << other.left(40).toStdString();
+        EXPECT_TRUE(PictureReader::read(other).isNull()) << other.left(40).toStdString();
+        EXPECT_TRUE(PictureReader::read(other, QSize(8, 8)).isNull()) << other.left(40).toStdString();
+    }
+}
+
+TEST(PictureReaderTest, gifIsTheSizeOfItsLogicalScreenNotOfItsFirstFrame)
+{
+    const QByteArray gif = CraftedPictures::gifWithScreen(64, 48);
+    EXPECT_EQ(gif.size(), 35);
+    EXPECT_EQ(PictureReader::size(gif), QSize(64, 48));
+    EXPECT_EQ(PictureReader::read(gif).size(), QSize(64, 48)) << "the decoder makes the whole screen";
+    EXPECT_EQ(PictureReader::read(gif, QSize(32, 24)).size(), QSize(32, 24));
+    const PictureHeader big = PictureReader::header(CraftedPictures::gifWithScreen(5790, 5790));
+    EXPECT_EQ(big.size(), QSize(5790, 5790));
+    EXPECT_FALSE(big.readsScaled());
+    EXPECT_EQ(big.fixedBytes(), qint64(5790) * 5790 * 4) << "made whole however small it is asked";
+    EXPECT_FALSE(PictureReader::size(CraftedPictures::gifWithScreen(0, 48)).isValid());
+    EXPECT_FALSE(PictureReader::size(CraftedPictures::gifWithScreen(64, 0)).isValid());
+    EXPECT_EQ(PictureReader::size(CraftedPictures::gifWithScreen(64, 1)), QSize(64, 1));
+    EXPECT_EQ(PictureReader::size(gif.first(13)), QSize(64, 48)) << "the screen descriptor is all it needs";
+    EXPECT_FALSE(PictureReader::size(gif.first(12)).isValid());
+}
+
+TEST(PictureReaderTest, compressedTextOfAPngIsNeverInflatedToSizeOrShowIt)
+{
+    const QByteArray plain = solidPng(20, 10, Qt::red);
+    // 16 MB of text in 16 KB.
+    const QByteArray bomb = CraftedPictures::pngWithCompressedText(plain, qsizetype(4) << 20, 4);
+    ASSERT_LT(bomb.size(), 64 * 1024);
+    ASSERT_FALSE(QImage::fromData(bomb).text(QStringLiteral("Comment")).isEmpty()) << "Qt's own reader inflates it";
+    EXPECT_EQ(PictureReader::size(bomb), QSize(20, 10));
+    const QImage image = PictureReader::read(bomb);
+    EXPECT_EQ(image.size(), QSize(20, 10));
+    EXPECT_EQ(image.pixelColor(10, 5), QColor(Qt::red));
+    EXPECT_TRUE(image.text().isEmpty()) << "the text never reached the decoder";
+    EXPECT_EQ(PictureReader::read(bomb, QSize(10, 5)).size(), QSize(10, 5));
+}
+
+TEST(PictureReaderTest, jpegHeldWholeByItsDecoderCountsEveryCoefficientAndEveryScan)
+{
+    const QImage image = pattern(64, 48);
+    const PictureHeader sequential = PictureReader::header(encoded(image, "jpeg"));
+    EXPECT_EQ(sequential.scanCount(), 1);
+    EXPECT_FALSE(sequential.isProgressive());
+    EXPECT_EQ(sequential.coefficientBytes(), 0) << "decoded row by row";
+    const QByteArray progressiveBytes = encoded(image, "jpeg", true);
+    const PictureHeader progressive = PictureReader::header(progressiveBytes);
+    EXPECT_TRUE(progressive.isProgressive());
+    EXPECT_GT(progressive.scanCount(), 1);
+    EXPECT_GT(progressive.coefficientBytes(), 0);
+    EXPECT_EQ(PictureReader::read(progressiveBytes).size(), QSize(64, 48));
+    EXPECT_EQ(PictureReader::read(progressiveBytes, QSize(16, 12)).size(), QSize(16, 12));
+    EXPECT_EQ(progressive.decodeBytes(QSize(16, 12)), 16 * 12 * 4 + progressive.coefficientBytes())
+        << "two eighths of its size";
+    EXPECT_EQ(progressive.decodeBytes(QSize(20, 15)), 20 * 15 * 4 + progressive.coefficientBytes() + 24 * 18 * 4)
+        << "decoded at three eighths, then scaled";
+
+    // Coefficients: 64 of two bytes a block, each component's blocks in whole units of its sampling.
+    EXPECT_EQ(PictureHeader::read(CraftedPictures::jpegHeader(16, 16, 3, 2, true, true)).coefficientBytes(),
+              (4 + 1 + 1) * 128);
+    EXPECT_EQ(PictureHeader::read(CraftedPictures::jpegHeader(17, 17, 3, 2, true, true)).coefficientBytes(),
+              (16 + 4 + 4) * 128);
+    EXPECT_EQ(PictureHeader::read(CraftedPictures::jpegHeader(16, 8, 1, 2, false)).coefficientBytes(), 2 * 128)
+        << "a sequential JPEG of several scans is held whole too";
+    EXPECT_EQ(PictureHeader::read(CraftedPictures::jpegHeader(16, 8, 1, 1, false)).coefficientBytes(), 0);
+    EXPECT_FALSE(PictureReader::size(CraftedPictures::jpegHeader(16, 8, 1, 0, false)).isValid()) << "no scan";
+    // A table before the frame is no frame, whatever its bytes look like.
+    QByteArray tableFirst = CraftedPictures::jpegHeader(16, 8, 1, 1, false);
+    tableFirst.insert(2, QByteArray("\xFF\xC4\x00\x0B\x08\x00\x20\x00\x20\x01\x01\x11\x00", 13));
+    EXPECT_EQ(PictureReader::size(tableFirst), QSize(16, 8));
+
+    // Exactly the most a decoder may hold: 16,384 x 8,192 in one component; one row of blocks more is no picture.
+    EXPECT_EQ(PictureReader::header(CraftedPictures::jpegHeader(16384, 8192, 1, 10, true)).coefficientBytes(),
+              PictureReader::MaxDecodeBytes);
+    EXPECT_FALSE(PictureReader::size(CraftedPictures::jpegHeader(16384, 8200, 1, 10, true)).isValid());
+    // At that size, sixteen scans are the most a decoder may take.
+    EXPECT_TRUE(PictureReader::size(CraftedPictures::jpegHeader(16384, 8192, 1, 16, true)).isValid());
+    EXPECT_FALSE(PictureReader::size(CraftedPictures::jpegHeader(16384, 8192, 1, 17, true)).isValid());
+    EXPECT_TRUE(PictureReader::size(CraftedPictures::jpegHeader(1024, 1024, 3, 100, true)).isValid());
+    EXPECT_FALSE(PictureReader::size(CraftedPictures::jpegHeader(4096, 4096, 3, 100, true)).isValid());
+
+    const QByteArray huge = CraftedPictures::jpegHeader(20000, 20000, 3, 2, true);
+    EXPECT_LT(huge.size(), 200);
+    EXPECT_EQ(PictureHeader::read(huge).coefficientBytes(), qint64(2500) * 2500 * 3 * 128);
+    EXPECT_FALSE(PictureReader::size(huge).isValid()) << "held at full size, whatever size it is asked";
+    EXPECT_TRUE(PictureReader::read(huge, QSize(100, 100)).isNull());
+}
+
+TEST(PictureReaderTest, pictureOfExactlyTheCardsBudgetIsShownAndOneRowMoreIsNot)
+{
+    const QImage whole = PictureReader::read(CraftedPictures::largePng(8192, 8192, Qt::darkGreen));
+    EXPECT_EQ(whole.size(), QSize(8192, 8192)) << "Qt's limit agrees with ours";
+    EXPECT_EQ(whole.pixelColor(4000, 4000), QColor(Qt::darkGreen));
+    const QByteArray over = CraftedPictures::largePng(8192, 8193, Qt::darkGreen);
+    EXPECT_TRUE(PictureReader::read(over).isNull());
+    EXPECT_EQ(PictureReader::read(over, QSize(4096, 4096)).size(), QSize(4096, 4096));
+}
+
+TEST(PictureBudgetTest, whatADecoderHoldsBesidesThePictureComesOffTheBudgetFirst)
+{
+    // Three GIFs whose screens are made whole: room for two, and what is left for the PNG.
+    const QByteArray gif = CraftedPictures::gifWithScreen(100, 100);
+    const QList<QByteArray> pictures = {gif, gif, gif, solidPng(10, 10, Qt::red)};
+    const QList<QImage> fitting = PictureBudget::readAll(pictures, 0, 2 * 100 * 100 * Bytes + 100 * Bytes);
+    EXPECT_EQ(fitting[0].size(), QSize(100, 100));
+    EXPECT_EQ(fitting[1].size(), QSize(100, 100));
+    EXPECT_TRUE(fitting[2].isNull()) << "left out: its decoder alone takes more than is left";
+    EXPECT_EQ(fitting[3].size(), QSize(10, 10));
+    const QList<QImage> tight = PictureBudget::readAll(pictures, 0, 2 * 100 * 100 * Bytes + 99 * Bytes);
+    EXPECT_EQ(tight[1].size(), QSize(100, 100));
+    EXPECT_LT(tight[3].width() * tight[3].height(), 100);
+    EXPECT_FALSE(tight[3].isNull());
+
+    // A progressive JPEG's coefficients count at full size, however small it is read.
+    const QByteArray jpeg = encoded(pattern(64, 48), "jpeg", true);
+    const qint64 coefficients = PictureReader::header(jpeg).coefficientBytes();
+    EXPECT_EQ(PictureBudget::readAll({jpeg}, 0, coefficients + 64 * 48 * Bytes)[0].size(), QSize(64, 48));
+    const QImage scaled = PictureBudget::readAll({jpeg}, 0, coefficients + 64 * 48 * Bytes - Bytes)[0];
+    EXPECT_LT(scaled.width(), 64);
+    EXPECT_EQ(PictureBudget::scaledFrom(scaled), QSize(64, 48));
+    EXPECT_TRUE(PictureBudget::readAll({jpeg}, 0, coefficients - 1)[0].isNull());
 }
 
 } // namespace

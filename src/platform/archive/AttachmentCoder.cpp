@@ -7,7 +7,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QImageReader>
 #include <QPixmap>
 #include <QSet>
 #include <QTextDocument>
@@ -54,7 +53,7 @@ QImage resourceImage(const QTextDocument& document, const QString& name)
         return resource.value<QPixmap>().toImage();
     }
     if (resource.typeId() == QMetaType::QByteArray) {
-        return QImage::fromData(resource.toByteArray());
+        return PictureReader::read(resource.toByteArray());
     }
     return {};
 }
@@ -63,16 +62,12 @@ QImage resourceImage(const QTextDocument& document, const QString& name)
 
 QImage AttachmentCoder::readImage(const QByteArray& bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
+    const QSize size = PictureReader::size(bytes);
     if (!size.isValid() || size.width() > AttachmentCoder::MaxImageSide ||
         size.height() > AttachmentCoder::MaxImageSide) {
         return {};
     }
-    return reader.read();
+    return PictureReader::read(bytes);
 }
 
 namespace {

@@ -121,6 +121,9 @@ public:
         }
     }
 
+    // How many pictures placeAttachments() left out: their bytes could not be read as a picture.
+    int leftOut() const { return m_leftOut; }
+
     // Each run's attachment is decoded once, in the order of the text; its characters take the attachment's
     // format over the run's own. An attachment that cannot be decoded keeps the run's format.
     void placeAttachments(const QList<RunStyle>& styles)
@@ -130,6 +133,7 @@ public:
             const std::optional<QTextCharFormat> attachment = AttachmentCoder::decode(
                 *style.attachment, m_document, m_images++, style.image ? &*style.image : nullptr);
             if (!attachment) {
+                m_leftOut += style.image && style.image->isNull() ? int(run.positions.size()) : 0;
                 continue;
             }
             QTextCharFormat format = *attachment;
@@ -164,6 +168,7 @@ private:
     QTextCursor m_cursor;
     QList<PendingRun> m_pending;
     int m_images = 0;
+    int m_leftOut = 0;
 };
 
 // Paragraph styles apply to whole paragraphs: each block takes the style found at its first character, and a block
@@ -303,6 +308,7 @@ std::unique_ptr<QTextDocument> AttributedStringReader::read(const ArchiveObject&
     if (shaping.character)
         QTextCursor(document.get()).setBlockCharFormat(plain.character);
     edit.endEditBlock();
+    document->setProperty(PicturesLeftOutProperty, builder.leftOut());
     document->setUndoRedoEnabled(true);
     document->setModified(false);
     return document;

@@ -26,4 +26,8 @@ public:
     // together within pictureBudgetBytes (see PictureBudget).
     static std::unique_ptr<QTextDocument>
     read(const ArchiveObject& root, qint64 pictureBudgetBytes = PictureBudget::CardBytes, const Shaping& shaping = {});
+
+    // The document's property that counts the pictures left out of it as it was read: in a format not shown
+    // here, or past what its pictures may hold together.
+    static constexpr const char* PicturesLeftOutProperty = "picturesLeftOut";
 };
