@@ -164,6 +164,8 @@ void BoardImportExport::finishOutlineImport(const Opml::ImportResult& result)
     if (!stored) {
         const bool told = result.error != Opml::StoreFailedMessage;
         showError(told ? UnreadableOutlineMessage + QStringLiteral("\r\n") + *result.error : UnreadableOutlineMessage);
+    } else if (result.picturesLeftOut > 0) {
+        showError(PicturesLeftOutMessage.arg(result.picturesLeftOut), CardImporter::PicturesLeftOutTitle);
     }
     call(m_hooks.reloadCards);
     call(m_hooks.refreshSidebar);
@@ -253,9 +255,9 @@ void BoardImportExport::writeExport(const Place& place, int row)
     });
 }
 
-void BoardImportExport::showError(const QString& message)
+void BoardImportExport::showError(const QString& message, const QString& title)
 {
-    auto* alert = new Alert(ErrorTitle, message);
+    auto* alert = new Alert(title, message);
     alert->addAction(OkTitle);
     alert->present(m_board);
 }

@@ -53,6 +53,10 @@ public:
         QStringLiteral("Unable to import the specified file.\r\nOnly RTF, Plain Text and OPML files may be imported.");
     // Followed, on the next line, by why the outline was refused when the reader said.
     static inline const QString UnreadableOutlineMessage = QStringLiteral("Unable to import the specified file.");
+    // Said once an outline is in, when summary pictures in formats not shown here were left out; %1 is how many.
+    static inline const QString PicturesLeftOutMessage =
+        QStringLiteral("The outline is imported, but %1 of its summary pictures could not be shown and were left out. "
+                       "Only PNG, JPEG, GIF and BMP pictures can be shown.");
     static inline const QString ExportFailedMessage = QStringLiteral("The document could not be written.");
     static constexpr int WorkDelayMs = 400;
 
@@ -86,7 +90,7 @@ private:
     void finishOutlineImport(const Opml::ImportResult& result);
     void importCard(const Place& place, const QString& path, bool isRtf);
     void writeExport(const Place& place, int row);
-    void showError(const QString& message);
+    void showError(const QString& message, const QString& title = ErrorTitle);
 
     QPointer<ViewController> m_board;
     QPointer<ManagedObjectContext> m_context;

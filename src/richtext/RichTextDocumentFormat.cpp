@@ -72,8 +72,7 @@ RichTextDocumentFormat::LoadResult RichTextDocumentFormat::loadFrom(const QByteA
         return emptyText();
     if (std::unique_ptr<QTextDocument> shaped = shapedArchive(data, options)) {
         shaped->setDefaultFont(Fonts::getDefaultFontWithSize(TextRuns::BaseFontSize));
-        const int dropped =
-            AttachmentNormaliser::normalise(*shaped, options.darkMode, 0, -1, options.keepPictureBytes);
+        const int dropped = AttachmentNormaliser::normalise(*shaped, options.darkMode, 0, -1, options.keepPictureBytes);
         shaped->setProperty(AttributedStringReader::PicturesLeftOutProperty, picturesLeftOut(*shaped) + dropped);
         return {LoadStatus::Loaded, std::move(shaped)};
     }

@@ -157,11 +157,19 @@ TEST_F(BoardImportExportTest, choosersOfferTheirFormats)
 
 TEST_F(BoardImportExportTest, outlineFollowsTheStoredChildrenOfThePickedFolder)
 {
-    pick(write(QStringLiteral("outline.OPML"), "<opml><body><outline text=\"New\"><outline text=\"Inner\"/>"
-                                               "</outline></body></opml>"));
+    // The inner card's summary picture is an SVG: it is left out, and the writer is told.
+    const QByteArray svg =
+        QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"/>").toBase64();
+    pick(write(QStringLiteral("outline.OPML"), "<opml><body><outline text=\"New\"><outline text=\"Inner\" "
+                                               "_summaryImage=\"" +
+                                                   svg + "\"/></outline></body></opml>"));
     m_io->importRow(BoardImportExport::ImportOpml);
     ASSERT_TRUE(waitFor([&] { return m_imported.has_value(); }));
     EXPECT_TRUE(*m_imported);
+    ASSERT_NE(Alert::topmost(), nullptr);
+    EXPECT_EQ(Alert::topmost()->title(), CardImporter::PicturesLeftOutTitle);
+    EXPECT_EQ(Alert::topmost()->message(), BoardImportExport::PicturesLeftOutMessage.arg(1));
+    Alert::topmost()->trigger(0);
     const QList<ProjectItem*> items = DbHelpers::getFolderItems(context(), ProjectId, m_folder);
     ASSERT_EQ(items.size(), 6);
     EXPECT_EQ(items.last()->title(), QStringLiteral("New"));
