@@ -1,5 +1,6 @@
 // A manuscript of 400 Story cards, 120,000 words and 20 pictures: compiled from the store, then written out. The
 // compile is also measured with 20 of the cards turned into sketches of 1,000 strokes each.
+#include "BenchCompiledView.h"
 #include "BenchDrawing.h"
 #include "TestStore.h"
 #include "TestWait.h"
@@ -301,23 +302,11 @@ BENCHMARK_DEFINE_F(Manuscript, ShowCompiledView)(benchmark::State& state)
     Delays::setFactor(0);
     const qsizetype words = compiledWords();
     for (auto _ : state) {
-        auto* controller = new CompiledViewController;
-        controller->managedObjectContext = store->context();
-        controller->projectId = ProjectId;
-        controller->folderId = ItemIds::Top;
-        controller->folderTitle = QStringLiteral("Manuscript");
-        NavigationController navigation(controller);
-        navigation.resize(1400, 900);
-        navigation.show();
-        ViewController::transitionAppearance(&navigation, true, false);
-        const bool arrived = waitFor(
-            [controller] { return !ProgressHud::isActive() && !controller->compiledView()->document()->isEmpty(); });
-        benchmark::DoNotOptimize(navigation.grab().width());
+        BenchCompiledView view(store->context(), ProjectId, ItemIds::Top);
         state.PauseTiming();
-        const QTextDocument* shown = controller->compiledView()->document();
-        const bool whole =
-            arrived && SharedHelpers::countWords(shown->toPlainText()) == words && pictureCount(*shown) == Pictures;
-        ViewController::transitionAppearance(&navigation, false, false);
+        const bool whole = view.arrived() && SharedHelpers::countWords(view.shown().toPlainText()) == words &&
+                           pictureCount(view.shown()) == Pictures;
+        view.close();
         state.ResumeTiming();
         if (!whole) {
             state.SkipWithError("the view does not show the whole manuscript");

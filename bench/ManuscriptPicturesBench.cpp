@@ -2,20 +2,18 @@
 // told, 134 MB each once decoded): compiled and shown, then written out as DOCX. Reports the growth of the
 // process's peak resident size ("peak_growth_MB"): run it alone (--benchmark_filter) for a figure of its own.
 // Goal: the compiled view under 400 MB of growth, and the DOCX carrying each picture's own bytes.
+#include "BenchCompiledView.h"
 #include "BenchPicture.h"
+#include "PeakMemory.h"
 #include "TestStore.h"
-#include "TestWait.h"
 #include "core/ProjectItem.h"
 #include "core/ProjectItemDocument.h"
 #include "core/StoreConstants.h"
 #include "export/AttributedStringExport.h"
-#include "export/CompiledViewController.h"
 #include "export/SSZipArchive.h"
 #include "platform/Delays.h"
-#include "platform/NavigationController.h"
 #include "platform/ProgressHud.h"
 #include "platform/text/TextAttachment.h"
-#include "richtext/PvTextView.h"
 #include "richtext/RichTextDocumentFormat.h"
 
 #include <QDir>
@@ -24,20 +22,12 @@
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 namespace {
 
 const QString ProjectId = QStringLiteral("00000000-0000-0000-0000-0000000000CC");
 constexpr int Cards = 8;
 constexpr int Side = 5790;
-
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 // A card body holding the picture's bytes as they were stored, without ever decoding them here.
 QByteArray bodyWithPicture(const QByteArray& png)
@@ -102,34 +92,21 @@ void BM_CompileManyPictures(benchmark::State& state)
     const QList<QByteArray> pictures = fillCards(store.context());
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Manuscript.docx"));
-    const double before = peakMegabytes();
+    const PeakMemory peak;
     for (auto _ : state) {
-        auto* controller = new CompiledViewController;
-        controller->managedObjectContext = store.context();
-        controller->projectId = ProjectId;
-        controller->folderId = ItemIds::Top;
-        controller->folderTitle = QStringLiteral("Manuscript");
-        NavigationController navigation(controller);
-        navigation.resize(1400, 900);
-        navigation.show();
-        ViewController::transitionAppearance(&navigation, true, false);
-        const bool arrived = waitFor(
-            [controller] { return !ProgressHud::isActive() && !controller->compiledView()->document()->isEmpty(); },
-            600000);
-        benchmark::DoNotOptimize(navigation.grab().width());
-        const bool exported =
-            arrived && AttributedStringExport::exportDataToFile(*controller->compiledView()->document(), path,
-                                                                AttributedStringExport::DOCX);
+        BenchCompiledView view(store.context(), ProjectId, ItemIds::Top, 600000);
+        const bool exported = view.arrived() && AttributedStringExport::exportDataToFile(view.shown(), path,
+                                                                                         AttributedStringExport::DOCX);
         state.PauseTiming();
         const bool whole = exported && docxCarriesStoredBytes(path, pictures);
-        ViewController::transitionAppearance(&navigation, false, false);
+        view.close();
         state.ResumeTiming();
         if (!whole) {
             state.SkipWithError("the manuscript's DOCX does not carry every picture as it was stored");
             break;
         }
     }
-    state.counters["peak_growth_MB"] = peakMegabytes() - before;
+    state.counters["peak_growth_MB"] = peak.growthMB();
     ProgressHud::reset();
 }
 
