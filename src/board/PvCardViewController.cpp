@@ -408,6 +408,9 @@ void PvCardViewController::updateHeader()
     palette.setColor(QPalette::Window, background);
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::ButtonText, text);
+    // The clear button's face under the pointer is drawn in the button colour: the bar's own, or the glyph in the
+    // bar's text colour would vanish on the style's light face.
+    palette.setColor(QPalette::Button, background);
     m_header->setPalette(palette);
     m_headerIcon->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(20, 20));
     m_headerLabel->setText(CardBoardLoader::headerText(m_itemFilter, m_itemFilterParm, m_cardProps));

@@ -17,6 +17,7 @@
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
 #include <algorithm>
 
 namespace {
@@ -395,7 +396,9 @@ void PvTextView::fitImages(qreal width, int from, int to)
 
 qreal PvTextView::lineWidth() const
 {
-    return viewport()->width() - 2 * document()->documentMargin();
+    // The page's side margins (a manuscript's gutters, a note's inset) narrow the line as the view's edges do.
+    const QTextFrameFormat page = document()->rootFrame()->frameFormat();
+    return viewport()->width() - page.leftMargin() - page.rightMargin();
 }
 
 // Edits

@@ -326,6 +326,13 @@ TEST_F(PvCardViewControllerTest, headerDrawsEveryFiltersIconInItsTextColourInEit
             auto* clear = board->headerView()->findChild<QToolButton*>();
             ASSERT_TRUE(clear);
             EXPECT_TRUE(inTintAlone(clear->grab().toImage().convertToFormat(QImage::Format_ARGB32), tint));
+            // Under the pointer its face is raised, and the glyph still stands out from it.
+            clear->setAttribute(Qt::WA_UnderMouse, true);
+            const QImage hovered = clear->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            clear->setAttribute(Qt::WA_UnderMouse, false);
+            const QColor face = hovered.pixelColor(4, hovered.height() / 2);
+            EXPECT_GT(std::abs(face.lightness() - tint.lightness()), 30)
+                << "face " << face.name().toStdString() << " glyph " << tint.name().toStdString();
         }
     }
     QApplication::setPalette(light);

@@ -31,6 +31,7 @@
 #include <QListView>
 #include <QMainWindow>
 #include <QMutex>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -222,6 +223,50 @@ TEST_F(CompiledViewControllerTest, turningTheWindowUprightNarrowsTheSideGuttersO
         [&] { return shown->rootFrame()->frameFormat().leftMargin() == CompiledViewController::NarrowGutter; }));
     EXPECT_EQ(shown->rootFrame()->frameFormat().rightMargin(), CompiledViewController::NarrowGutter);
     EXPECT_EQ(shown->rootFrame()->frameFormat().topMargin(), CompiledViewController::VerticalGutter);
+}
+
+TEST_F(CompiledViewControllerTest, aPictureWiderThanTheColumnFitsBetweenTheGuttersAtEverySize)
+{
+    closeCompiled();
+    auto body = SampleDocument::empty();
+    QTextCursor cursor(body.get());
+    cursor.insertText(QStringLiteral("A photograph of the quay."), SampleDocument::plain());
+    cursor.insertBlock();
+    SampleDocument::insertPicture(cursor, SampleDocument::picture(Qt::darkGreen, 2000, 1000));
+    ProjectItem* card = addItem(m_projectId, ItemIds::Top, ProjectItemTypes::Story, QStringLiteral("Quay"), 4);
+    addDocument(card)->setContent(*RichTextDocumentFormat::getData(*body, std::nullopt));
+    ASSERT_NO_FATAL_FAILURE(save());
+    ASSERT_NO_FATAL_FAILURE(openCompiled());
+    PvTextView* view = m_controller->compiledView();
+    const auto widestPicture = [view] {
+        qreal widest = 0;
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    widest = std::max(widest, it.fragment().charFormat().toImageFormat().width());
+        return widest;
+    };
+    const auto column = [view] {
+        const QTextFrameFormat page = view->document()->rootFrame()->frameFormat();
+        return view->viewport()->width() - page.leftMargin() - page.rightMargin();
+    };
+    ASSERT_TRUE(waitFor([&] { return widestPicture() > 0; }));
+    EXPECT_LE(widestPicture(), column()) << "landscape, wide gutters";
+    EXPECT_GT(widestPicture(), column() * 0.8) << "a wide picture takes the column, not less";
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    // Upright, the gutters narrow after the view has already taken its new width.
+    m_navigation->resize(700, 1400);
+    ASSERT_TRUE(waitFor([&] {
+        return view->document()->rootFrame()->frameFormat().leftMargin() == CompiledViewController::NarrowGutter;
+    }));
+    EXPECT_LE(widestPicture(), column()) << "portrait, narrow gutters";
+    m_navigation->resize(1400, 900);
+    ASSERT_TRUE(waitFor([&] {
+        return view->document()->rootFrame()->frameFormat().leftMargin() > CompiledViewController::NarrowGutter;
+    }));
+    EXPECT_LE(widestPicture(), column()) << "back to landscape";
+    EXPECT_GT(widestPicture(), column() * 0.8);
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(CompiledViewControllerTest, choosingSmallerStoresTheScaleAndRescalesFromTheOldOne)
