@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -39,3 +40,25 @@ inline void runEventsFor(int ms)
     while (!deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
+
+// How long the window's thread stood still while a piece of work ran: a timer ticks every 10 ms from construction
+// until stop(), and the longest wait between two ticks is kept, beside the whole time.
+class ThreadStillness {
+public:
+    ThreadStillness()
+    {
+        QObject::connect(&m_ticks, &QTimer::timeout, [this] { m_longest = qMax(m_longest, m_sinceTick.restart()); });
+        m_whole.start();
+        m_sinceTick.start();
+        m_ticks.start(10);
+    }
+    void stop() { m_ticks.stop(); }
+    qint64 longestMs() const { return m_longest; }
+    qint64 wholeMs() const { return m_whole.elapsed(); }
+
+private:
+    QTimer m_ticks;
+    QElapsedTimer m_sinceTick;
+    QElapsedTimer m_whole;
+    qint64 m_longest = 0;
+};

@@ -188,22 +188,15 @@ TEST_F(BoardImportExportTest, aLargeOutlineImportsWhileTheWindowKeepsItsEventsFl
     for (int i = 1; i <= cards; ++i)
         outline += "<outline text=\"Scene " + QByteArray::number(i) + "\" _note=\"She ran.&#10;The rain fell.\"/>";
     pick(write(QStringLiteral("large.opml"), outline + "</body></opml>"));
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    QTimer ticks;
-    QObject::connect(&ticks, &QTimer::timeout, [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
-    QElapsedTimer whole;
-    whole.start();
-    sinceTick.start();
-    ticks.start(10);
+    ThreadStillness stillness;
     m_io->importRow(BoardImportExport::ImportOpml);
     ASSERT_TRUE(waitFor([&] { return m_imported.has_value(); }, 120000));
-    ticks.stop();
+    stillness.stop();
     EXPECT_TRUE(*m_imported);
     EXPECT_EQ(DbHelpers::getFolderItemsCount(context(), ProjectId, m_other), 0u);
     EXPECT_EQ(DbHelpers::getFolderItemsCount(context(), ProjectId, m_folder), 5u + cards);
     // Reading and storing thousands of cards takes far longer than the window may stand still.
-    EXPECT_LT(longestGap, 1000) << "the import took " << whole.elapsed() << " ms";
+    EXPECT_LT(stillness.longestMs(), 1000) << "the import took " << stillness.wholeMs() << " ms";
 }
 
 TEST_F(BoardImportExportTest, brokenOutlineShowsErrorAndAddsNothing)

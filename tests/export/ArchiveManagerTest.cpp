@@ -732,18 +732,11 @@ TEST_F(ArchiveManagerTest, aLargeRestoreLeavesTheWindowsEventsFlowing)
                                             {QStringLiteral("settings.json"), "[]"},
                                             {QStringLiteral("stats.json"), "[]"},
                                             {QStringLiteral("content.opml"), outlines + "</body></opml>"}}));
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    QTimer ticks;
-    QObject::connect(&ticks, &QTimer::timeout, [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
-    QElapsedTimer whole;
-    whole.start();
-    sinceTick.start();
-    ticks.start(10);
+    ThreadStillness stillness;
     EXPECT_TRUE(restoreThroughPicker(path));
-    ticks.stop();
+    stillness.stop();
     EXPECT_EQ(projectCount(), 2);
     EXPECT_EQ(context()->count(ProjectItem::fetchRequest()), cards);
     // Reading and storing thousands of cards takes far longer than the window may stand still.
-    EXPECT_LT(longestGap, 1000) << "the restore took " << whole.elapsed() << " ms";
+    EXPECT_LT(stillness.longestMs(), 1000) << "the restore took " << stillness.wholeMs() << " ms";
 }
