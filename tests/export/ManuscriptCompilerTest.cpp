@@ -280,6 +280,27 @@ TEST_F(ManuscriptCompilerTest, picturesAreHeldAtTheSizeTheyAreDrawnAndKeepTheirS
     EXPECT_EQ(PictureReader::size(stored), large.size());
 }
 
+TEST(ManuscriptPicturesTest, aPictureIsDrawnAtItsFormatsSizeOrItsOwnAndNoWiderThanAnyWindow)
+{
+    const QImage image = SampleDocument::picture(Qt::red, 400, 200);
+    EXPECT_EQ(ManuscriptPictures::drawnSize(image, 0, 0), QSizeF(400, 200));
+    EXPECT_EQ(ManuscriptPictures::drawnSize(image, 100, 30), QSizeF(100, 30));
+    // A width alone keeps the picture's aspect; a height alone says nothing.
+    EXPECT_EQ(ManuscriptPictures::drawnSize(image, 100, 0), QSizeF(100, 50));
+    EXPECT_EQ(ManuscriptPictures::drawnSize(image, 0, 30), QSizeF(400, 200));
+    EXPECT_EQ(ManuscriptPictures::drawnSize(image, ManuscriptPictures::MaxDrawnWidth, 10),
+              QSizeF(ManuscriptPictures::MaxDrawnWidth, 10));
+    EXPECT_EQ(ManuscriptPictures::drawnSize(image, 2 * ManuscriptPictures::MaxDrawnWidth, 0),
+              QSizeF(ManuscriptPictures::MaxDrawnWidth, ManuscriptPictures::MaxDrawnWidth / 2));
+    // Nothing to draw, or no size to draw it at: the picture stays as it is and takes nothing of the budget.
+    ManuscriptPictures pictures;
+    EXPECT_TRUE(pictures.shown(QImage(), QSizeF(10, 10)).isNull());
+    const QImage undrawn = pictures.shown(image, QSizeF());
+    EXPECT_EQ(undrawn.size(), image.size());
+    EXPECT_EQ(undrawn.devicePixelRatio(), image.devicePixelRatio());
+    EXPECT_EQ(pictures.usedBytes(), 0);
+}
+
 TEST(ManuscriptPicturesTest, picturesShareOneBudgetAndThoseBeyondItAreKeptSmallNeverDropped)
 {
     // Eight megabytes each, drawn at half their pixels: exactly twenty fill the budget.
